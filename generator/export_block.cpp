@@ -1,0 +1,33 @@
+#include "rules.h"
+#include "text.h"
+
+namespace vorlix {
+
+void write_line_directive(RunContext& run) {
+  if (!run.settings.line_numbers) return;
+  std::string directive = "#line " + std::to_string(run.line.number()) + " \"";
+  directive += run.settings.source_argument;
+  directive += '"';
+  run.header.write_line(directive);
+}
+
+void copy_export_block(RunContext& run) {
+  SourceLine& line = run.line;
+  if (line.word(1) != "#ifndef" || line.word(2) != "EXPORT") return;
+  run.header.write_line("");
+  write_line_directive(run);
+  run.header.write_line("");
+  long depth = 1;
+  while (depth > 0) {
+    if (!line.next()) return;
+    std::string_view word1 = line.word(1);
+    if (word1.substr(0, 3) == "#if")
+      ++depth;
+    else if (word1 == "#endif")
+      --depth;
+    if (word1 == "EXPORT") line.replace_word1("");
+    if (depth > 0) run.header.write_line(line.text());
+  }
+}
+
+}  // namespace vorlix

@@ -1,0 +1,40 @@
+#include "fatal.h"
+
+#include "platform.h"
+
+namespace vorlix {
+
+std::string system_error_text(int error) {
+  const char* text = platform::error_text(error);
+  return text != nullptr ? std::string(text) : "error " + std::to_string(error);
+}
+
+void write_error_line(std::string_view text) {
+  std::string line(text);
+  line += "\r\n";
+  // Standard error is the last channel; if it fails there is nowhere to say so.
+  (void)platform::write_all(platform::standard_error(), line.data(), line.size());
+}
+
+void Diagnostics::fail(std::string_view message, int system_error) const {
+  std::string line = program_ + ": line 0 (";
+  switch (phase_) {
+    case Phase::Begin: line += "BEGIN"; break;
+    case Phase::End: line += "END"; break;
+    case Phase::Lines:
+      line += "NR=" + std::to_string(line_number_ != nullptr ? *line_number_ : 0);
+      break;
+  }
+  line += "): ";
+  line += message;
+  if (system_error != 0) line += ": " + system_error_text(system_error);
+  throw RunAborted{std::move(line)};
+}
+
+void Diagnostics::report_unopenable_source(std::string_view name, int system_error) {
+  write_error_line(program_ + ": input file \"" + std::string(name) +
+                   "\": " + system_error_text(system_error));
+  source_failed_ = true;
+}
+
+}  // namespace vorlix

@@ -1,0 +1,47 @@
+// The fatal diagnostic: one line naming the program, the phase and the
+// message; raising it ends the run through the one exit path in run().
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vorlix {
+
+// Where a run is when something fails.
+enum class Phase { Begin, Lines, End };
+
+// Thrown by Diagnostics::fail; carries the complete diagnostic line.
+struct RunAborted {
+  std::string line;  // without its line end
+};
+
+class Diagnostics {
+ public:
+  explicit Diagnostics(std::string program) : program_(std::move(program)) {}
+
+  void set_phase(Phase phase) { phase_ = phase; }
+  // The line number shown in the line phase.
+  void set_line_number(const unsigned long* number) { line_number_ = number; }
+  const std::string& program() const { return program_; }
+
+  // Ends the run; system_error 0 means the message carries no system text.
+  [[noreturn]] void fail(std::string_view message, int system_error = 0) const;
+
+  // The one diagnostic that does not end the run: the source cannot be opened.
+  void report_unopenable_source(std::string_view name, int system_error);
+  bool source_failed() const { return source_failed_; }
+
+ private:
+  std::string program_;
+  Phase phase_ = Phase::Begin;
+  const unsigned long* line_number_ = nullptr;
+  bool source_failed_ = false;
+};
+
+// The system's text for an error, or "error N" when it has none.
+std::string system_error_text(int error);
+
+// Writes text and a CR LF to standard error; a failure there cannot be reported.
+void write_error_line(std::string_view text);
+
+}  // namespace vorlix

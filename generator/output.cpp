@@ -1,0 +1,81 @@
+#include "output.h"
+
+#include <cstring>
+
+namespace vorlix {
+
+BufferedStream::BufferedStream(platform::Handle handle)
+    : handle_(handle), line_at_once_(platform::is_console(handle)) {}
+
+int BufferedStream::append(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (used_ == sizeof buffer_) {
+      if (int error = flush()) return error;
+    }
+    std::size_t take = std::min(bytes.size(), sizeof buffer_ - used_);
+    std::memcpy(buffer_ + used_, bytes.data(), take);
+    used_ += take;
+    bytes.remove_prefix(take);
+  }
+  return 0;
+}
+
+int BufferedStream::write_line(std::string_view first, std::string_view second) {
+  if (int error = append(first)) return error;
+  if (int error = append(second)) return error;
+  if (int error = append("\r\n")) return error;
+  return line_at_once_ ? flush() : 0;
+}
+
+int BufferedStream::flush() {
+  if (used_ == 0) return 0;
+  std::size_t size = used_;
+  used_ = 0;  // a failed block is dropped, not written twice
+  return platform::write_all(handle_, buffer_, size);
+}
+
+void ReportOutput::write_line(std::string_view text) {
+  if (int error = stream_.write_line(text)) diagnostics_.fail("error on print", error);
+}
+
+void ReportOutput::flush() {
+  if (int error = stream_.flush()) diagnostics_.fail("error on print", error);
+}
+
+void HeaderOutput::open() {
+  if (name_ == "-") {
+    stream_ = &standard_output_->stream();
+    return;
+  }
+  if (int error = platform::create_for_writing(name_.c_str(), &file_))
+    diagnostics_.fail("output file \"" + name_ + "\"", error);
+  stream_ = &file_stream_.emplace(file_);
+}
+
+void HeaderOutput::write_line(std::string_view first, std::string_view second) {
+  if (stream_ == nullptr) open();
+  if (int error = stream_->write_line(first, second)) diagnostics_.fail("error on print", error);
+}
+
+void HeaderOutput::close() {
+  if (stream_ == nullptr || closed_) return;
+  closed_ = true;
+  int error = stream_->flush();
+  if (file_ != platform::kNoHandle) {
+    int close_error = platform::close_handle(file_);
+    file_ = platform::kNoHandle;
+    if (error == 0) error = close_error;
+  }
+  if (error != 0) diagnostics_.fail("error on stream \"" + name_ + "\"", error);
+}
+
+void HeaderOutput::close_quietly() {
+  if (stream_ == nullptr || closed_) return;
+  closed_ = true;
+  // The run is already ending with a diagnostic; a second failure adds nothing.
+  (void)stream_->flush();
+  if (file_ != platform::kNoHandle) (void)platform::close_handle(file_);
+  file_ = platform::kNoHandle;
+}
+
+}  // namespace vorlix

@@ -1,0 +1,123 @@
+#include "run.h"
+
+#include <memory>
+
+#include "fatal.h"
+#include "line_reader.h"
+#include "output.h"
+#include "platform.h"
+#include "rules.h"
+#include "settings.h"
+#include "source_file.h"
+#include "source_line.h"
+#include "update_step.h"
+
+namespace vorlix {
+namespace {
+
+// Everything one run holds, large fixed buffers included.
+struct RunState {
+  RunState(const Settings& settings, Diagnostics& diagnostics)
+      : source(diagnostics,
+               reads_standard_input(settings.source_argument) ? "" : settings.source_argument),
+        reader(diagnostics, &source),
+        line(diagnostics, &reader),
+        report(diagnostics),
+        header(diagnostics, &report, settings.output_target) {}
+  SourceFile source;
+  LineReader reader;
+  SourceLine line;
+  ReportOutput report;
+  HeaderOutput header;
+};
+
+// The generator must never write over the file it reads.
+void protect_source(const Settings& settings, const Diagnostics& diagnostics) {
+  if (reads_standard_input(settings.source_argument)) return;
+  const std::string& source = settings.source_argument;
+  auto collides = [&](const std::string& name) {
+    return name == source || platform::same_file(name.c_str(), source.c_str());
+  };
+  for (const std::string* name : {&settings.output_target, &settings.header_name}) {
+    if (name == &settings.header_name && !settings.compare) continue;
+    if (collides(*name)) diagnostics.fail("output file \"" + *name + "\" would overwrite the source");
+  }
+}
+
+void start_phase(RunContext& run, const Settings& settings, RunState& state,
+                 const Diagnostics& diagnostics) {
+  state.report.write_line(kBanner);
+  state.report.write_line(settings.source_argument + " -> " + settings.header_name);
+  state.report.flush();
+  protect_source(settings, diagnostics);
+  if (settings.guard_symbol) {
+    state.header.write_line("#ifndef ", *settings.guard_symbol);
+    state.header.write_line("#define ", *settings.guard_symbol);
+    state.header.write_line("");
+  }
+  copy_leading_comment(run);
+}
+
+void line_phase(RunContext& run) {
+  while (run.line.next()) {
+    copy_export_block(run);
+    export_line(run);
+  }
+}
+
+void end_phase(const Settings& settings, RunState& state, const Diagnostics& diagnostics) {
+  state.header.write_line("");
+  state.header.write_line("#endif");
+  state.header.close();
+  state.report.flush();
+  if (settings.compare) run_update_step(settings, diagnostics);
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& arguments) {
+  Settings settings;
+  settings.program = arguments.empty() ? std::string() : arguments[0];
+  std::size_t source_index = 1;
+  if (arguments.size() > 1 && arguments[1].size() >= 2 && arguments[1][0] == '-') {
+    if (arguments[1] != "--") {
+      write_error_line("Unknown option \"" + arguments[1] + "\"");
+      write_error_line("Usage: " + settings.program);
+      return 2;
+    }
+    source_index = 2;
+  }
+  if (source_index < arguments.size()) {
+    settings.source_argument = arguments[source_index];
+    settings.option_candidates.assign(arguments.begin() + static_cast<long>(source_index) + 1,
+                                      arguments.end());
+  }
+  // The options only set flags, so the names can all be derived up front;
+  // nothing of them is visible before the report lines.
+  settings.header_name = header_name_for(settings.source_argument);
+  scan_options(&settings);
+  settings.output_target =
+      settings.compare ? temporary_header_name(settings.header_name) : settings.header_name;
+  settings.guard_symbol = guard_symbol_for(settings.source_argument);
+
+  Diagnostics diagnostics(settings.program);
+  auto state = std::make_unique<RunState>(settings, diagnostics);
+  RunContext context{settings, state->line, state->header};
+  try {
+    start_phase(context, settings, *state, diagnostics);
+    diagnostics.set_line_number(state->line.number_address());
+    diagnostics.set_phase(Phase::Lines);
+    line_phase(context);
+    diagnostics.set_phase(Phase::End);
+    end_phase(settings, *state, diagnostics);
+  } catch (const RunAborted& aborted) {
+    write_error_line(aborted.line);
+    state->header.close_quietly();
+    // The diagnostic is out; a report line that cannot be written adds nothing.
+    (void)state->report.stream().flush();
+    return 1;
+  }
+  return diagnostics.source_failed() ? 1 : 0;
+}
+
+}  // namespace vorlix

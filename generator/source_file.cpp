@@ -1,0 +1,34 @@
+#include "source_file.h"
+
+namespace vorlix {
+
+SourceFile::~SourceFile() { finish(); }
+
+void SourceFile::finish() {
+  // Everything has been read; a failing close cannot change the header.
+  if (owned_) (void)platform::close_handle(handle_);
+  owned_ = false;
+  state_ = State::Done;
+}
+
+int SourceFile::read(char* buffer, std::size_t size, std::size_t* count) {
+  *count = 0;
+  if (state_ == State::NotOpen) {
+    if (name_.empty()) {
+      handle_ = platform::standard_input();
+    } else if (int error = platform::open_for_reading(name_.c_str(), &handle_)) {
+      diagnostics_.report_unopenable_source(name_, error);
+      state_ = State::Done;
+      return 0;
+    } else {
+      owned_ = true;
+    }
+    state_ = State::Open;
+  }
+  if (state_ == State::Done) return 0;
+  if (int error = platform::read_some(handle_, buffer, size, count)) return error;
+  if (*count == 0) finish();
+  return 0;
+}
+
+}  // namespace vorlix

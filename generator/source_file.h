@@ -1,0 +1,30 @@
+// The source as a byte source: opened at the first read, closed at its end.
+#pragma once
+
+#include <string>
+
+#include "fatal.h"
+#include "line_reader.h"
+#include "platform.h"
+
+namespace vorlix {
+
+class SourceFile final : public ByteSource {
+ public:
+  // An empty name reads standard input.
+  SourceFile(Diagnostics& diagnostics, std::string name)
+      : diagnostics_(diagnostics), name_(std::move(name)) {}
+  ~SourceFile() override;
+  int read(char* buffer, std::size_t size, std::size_t* count) override;
+
+ private:
+  enum class State { NotOpen, Open, Done };
+  Diagnostics& diagnostics_;
+  std::string name_;
+  State state_ = State::NotOpen;
+  platform::Handle handle_ = platform::kNoHandle;
+  bool owned_ = false;
+  void finish();
+};
+
+}  // namespace vorlix

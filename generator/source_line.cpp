@@ -1,0 +1,118 @@
+#include "source_line.h"
+
+#include <cstring>
+
+namespace vorlix {
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The n-th blank-separated word of text (from 1), or "" beyond the last.
+std::string_view nth_word(std::string_view text, std::size_t n) {
+  std::size_t i = 0, size = text.size();
+  for (;;) {
+    while (i < size && is_blank(text[i])) ++i;
+    if (i == size) return {};
+    std::size_t start = i;
+    while (i < size && !is_blank(text[i])) ++i;
+    if (--n == 0) return text.substr(start, i - start);
+  }
+}
+
+std::size_t count_words(std::string_view text, std::size_t stop_after) {
+  std::size_t count = 0, i = 0, size = text.size();
+  while (count <= stop_after) {
+    while (i < size && is_blank(text[i])) ++i;
+    if (i == size) break;
+    ++count;
+    while (i < size && !is_blank(text[i])) ++i;
+  }
+  return count;
+}
+
+// Fewer bytes than this cannot hold more words than the limit.
+constexpr std::size_t kShortestOverLimit = 2 * kWordLimit + 1;
+
+}  // namespace
+
+bool SourceLine::next() {
+  words_derived_ = false;
+  word1_replaced_ = false;
+  if (at_end_ || !reader_->next(&text_)) {
+    at_end_ = true;
+    text_ = {};
+    return false;
+  }
+  ++number_;
+  return true;
+}
+
+void SourceLine::derive_words() {
+  if (words_derived_) return;
+  if (text_.size() >= kShortestOverLimit && count_words(text_, kWordLimit) > kWordLimit)
+    diagnostics_.fail("Too many fields (LIMIT: 4000)");
+  words_derived_ = true;
+}
+
+std::string_view SourceLine::word(std::size_t n) {
+  derive_words();
+  if (!word1_replaced_) return nth_word(text_, n);
+  if (n == 1) return text_.substr(0, word1_length_);
+  // The rebuilt text holds word 1, then the other words each behind one blank.
+  return nth_word(text_.substr(word1_length_), n - 1);
+}
+
+std::size_t SourceLine::word_count() {
+  derive_words();
+  if (word1_replaced_) return replaced_count_;
+  return count_words(text_, static_cast<std::size_t>(-1));
+}
+
+char* SourceLine::spare_buffer() {
+  // Rebuilding reads the old text while writing the new one: use the buffer
+  // that does not hold the current text.
+  return text_.data() == edit_[0] ? edit_[1] : edit_[0];
+}
+
+void SourceLine::replace_word1(std::string_view value) {
+  derive_words();
+  std::size_t count = word_count();
+  std::string_view rest = count > 0 ? text_.substr(static_cast<std::size_t>(
+                                          word(1).data() + word(1).size() - text_.data()))
+                                    : std::string_view();
+  char* out = spare_buffer();
+  std::size_t length = 0;
+  auto append = [&](std::string_view piece) {
+    if (length + piece.size() >= kLineBufferSize)
+      diagnostics_.fail("Record too long (LIMIT: 20000 bytes)");
+    std::memcpy(out + length, piece.data(), piece.size());
+    length += piece.size();
+  };
+  append(value);
+  for (std::size_t i = 0; i < rest.size();) {
+    if (is_blank(rest[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t start = i;
+    while (i < rest.size() && !is_blank(rest[i])) ++i;
+    append(" ");
+    append(rest.substr(start, i - start));
+  }
+  text_ = std::string_view(out, length);
+  word1_replaced_ = true;
+  word1_length_ = value.size();
+  replaced_count_ = count > 0 ? count : 1;
+}
+
+void SourceLine::replace_text(std::string_view value) {
+  if (value.size() >= kLineBufferSize) diagnostics_.fail("Record too long (LIMIT: 20000 bytes)");
+  char* out = spare_buffer();
+  std::memmove(out, value.data(), value.size());
+  text_ = std::string_view(out, value.size());
+  word1_replaced_ = false;
+  words_derived_ = false;
+  derive_words();
+}
+
+}  // namespace vorlix

@@ -1,0 +1,55 @@
+// The current source line: its text, its words (split only when asked for)
+// and its line number, with the two ways the rules change it.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "fatal.h"
+#include "line_reader.h"
+
+namespace vorlix {
+
+inline constexpr std::size_t kWordLimit = 4000;
+
+class SourceLine {
+ public:
+  SourceLine(const Diagnostics& diagnostics, LineReader* reader)
+      : diagnostics_(diagnostics), reader_(reader) {}
+  SourceLine(const SourceLine&) = delete;
+  SourceLine& operator=(const SourceLine&) = delete;
+
+  // Reads the next line; false at end of input, after which the line is empty.
+  bool next();
+
+  std::string_view text() const { return text_; }
+  unsigned long number() const { return number_; }
+  const unsigned long* number_address() const { return &number_; }
+
+  // Word n (from 1); the empty text beyond the last word.
+  std::string_view word(std::size_t n);
+  std::size_t word_count();
+
+  // Word 1 becomes value; the text is rebuilt from all words joined by one blank.
+  void replace_word1(std::string_view value);
+  // The text becomes value; its words are derived at once.
+  void replace_text(std::string_view value);
+
+ private:
+  void derive_words();
+  char* spare_buffer();
+
+  const Diagnostics& diagnostics_;
+  LineReader* reader_;
+  std::string_view text_;
+  unsigned long number_ = 0;
+  bool words_derived_ = false;
+  bool at_end_ = false;
+  // After replace_word1, word 1 is the first word1_length_ bytes of the text.
+  bool word1_replaced_ = false;
+  std::size_t word1_length_ = 0;
+  std::size_t replaced_count_ = 0;
+  char edit_[2][kLineBufferSize];
+};
+
+}  // namespace vorlix

@@ -1,0 +1,47 @@
+// Text helpers: every decision about names and source lines goes through
+// these. Texts are bytes; positions handed out are 0-based offsets.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "patterns.h"
+
+namespace vorlix {
+
+// Copy of text with a-z made capital; every other byte unchanged.
+std::string strupper(std::string_view text);
+
+// Occurrences of left minus occurrences of right.
+long bracecount(std::string_view text, char left, char right);
+
+// True when text contains needle (an empty needle is always found).
+bool contains(std::string_view text, std::string_view needle);
+
+// 1-based position of needle in text, 0 when absent; "" is found at 1.
+std::size_t position_of(std::string_view text, std::string_view needle);
+
+// Bytes from 1-based start, at most count of them (count < 0: none),
+// with start clamped into the text.
+std::string_view substring(std::string_view text, long start, long count);
+std::string_view substring(std::string_view text, long start);
+
+// Pieces of text between separators; an empty text has none.
+std::size_t split(std::string_view text, char separator, std::vector<std::string_view>* pieces);
+
+// The text before the first separator (piece 1 of a split).
+std::string_view first_piece(std::string_view text, char separator);
+
+// Replaces the first match of pattern in target; returns the count (0 or 1).
+int first_substitution(Pattern pattern, std::string_view replacement, std::string* target);
+
+// Replaces every non-overlapping match of an unanchored pattern (none of the
+// patterns matches an empty text); returns the count.
+int all_substitution(Pattern pattern, std::string_view replacement, std::string* target);
+
+// True when text ends with the byte c.
+inline bool ends_with(std::string_view text, char c) { return !text.empty() && text.back() == c; }
+
+}  // namespace vorlix
