@@ -20,9 +20,19 @@ int BufferedStream::append(std::string_view bytes) {
   return 0;
 }
 
+int BufferedStream::append_text(std::string_view text) {
+  // A line feed inside a text (only a name can hold one) is a line end too.
+  for (std::size_t lf; (lf = text.find('\n')) != std::string_view::npos;) {
+    if (int error = append(text.substr(0, lf))) return error;
+    if (int error = append("\r\n")) return error;
+    text.remove_prefix(lf + 1);
+  }
+  return append(text);
+}
+
 int BufferedStream::write_line(std::string_view first, std::string_view second) {
-  if (int error = append(first)) return error;
-  if (int error = append(second)) return error;
+  if (int error = append_text(first)) return error;
+  if (int error = append_text(second)) return error;
   if (int error = append("\r\n")) return error;
   return line_at_once_ ? flush() : 0;
 }

@@ -25,6 +25,7 @@ class BufferedStream {
 
  private:
   int append(std::string_view bytes);
+  int append_text(std::string_view text);
 
   platform::Handle handle_;
   bool line_at_once_;
