@@ -89,4 +89,11 @@ std::string quote_for_shell(const std::string& argument);
 int run_shell_command(const std::string& shell, const std::string& command_switch,
                       const std::string& command, ProcessOutcome* outcome);
 
+// True for a byte that separates directories in this system's paths.
+bool is_path_separator(char c);
+
+// Makes a write to a closed pipe fail with an error number instead of
+// ending the process, so a program can finish its work regardless.
+void ignore_broken_pipe();
+
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -186,6 +187,13 @@ int run_shell_command(const std::string& shell, const std::string& command_switc
     outcome->code = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   }
   return 0;
+}
+
+bool is_path_separator(char c) { return c == '/'; }
+
+void ignore_broken_pipe() {
+  // Only fails for an invalid signal number; SIGPIPE is always valid.
+  (void)signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace platform
