@@ -1,0 +1,166 @@
+// The splitter for command lines that arrive as one text.
+#include "command_line.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vorlix {
+namespace {
+
+using Words = std::vector<std::string>;
+
+// A directory tree held in memory; records which directories were listed.
+struct FakeTree {
+  std::map<std::string, Words> directories;
+  Words listed;
+
+  DirectoryLister lister() {
+    return [this](const std::string& directory, Words* names) {
+      listed.push_back(directory);
+      auto it = directories.find(directory);
+      if (it == directories.end()) return 2;  // no such directory
+      *names = it->second;
+      return 0;
+    };
+  }
+};
+
+struct SplitCase {
+  const char* line;
+  Words words;
+};
+
+class SplitWithoutPatterns : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitWithoutPatterns, GivesTheWords) {
+  FakeTree tree;
+  EXPECT_EQ(split_command_line(GetParam().line, tree.lister()), GetParam().words);
+  EXPECT_TRUE(tree.listed.empty()) << "no word here is a pattern";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quoting, SplitWithoutPatterns,
+    testing::Values(SplitCase{"", {}}, SplitCase{" \t ", {}},
+                    SplitCase{"vorlix foo.cpp -L", {"vorlix", "foo.cpp", "-L"}},
+                    SplitCase{"  vorlix\t\tfoo.cpp \t -C  ", {"vorlix", "foo.cpp", "-C"}},
+                    SplitCase{"p \"a b\"", {"p", "a b"}}, SplitCase{"p 'a\tb'", {"p", "a\tb"}},
+                    SplitCase{"p x\"a b\"y", {"p", "xa by"}},
+                    SplitCase{"p \"it's\" 'say \"hi\"'", {"p", "it's", "say \"hi\""}},
+                    SplitCase{"p \"\" ''", {"p", "", ""}}, SplitCase{"p \"a\\\"b\"", {"p", "a\"b"}},
+                    // The last backslash quotes the quote, so the quoted part goes on.
+                    SplitCase{"p \"a\\b\\\\\" x", {"p", "a\\b\\\" x"}},
+                    SplitCase{"p 'a\\'b", {"p", "a\\b"}},
+                    SplitCase{"p a\\\"b c\"", {"p", "a\\b c"}},
+                    SplitCase{"p C:\\src\\a.c", {"p", "C:\\src\\a.c"}},
+                    SplitCase{"p \"open to end", {"p", "open to end"}},
+                    SplitCase{"p 'open\t\"to end", {"p", "open\t\"to end"}},
+                    SplitCase{"\"C:\\my tools\\vorlix\" a.c", {"C:\\my tools\\vorlix", "a.c"}},
+                    SplitCase{"p \"*.cpp\" '?' x\"[a]\"", {"p", "*.cpp", "?", "x[a]"}}));
+
+// A tree with names that tell the wildcards apart.
+FakeTree sample_tree() {
+  FakeTree tree;
+  tree.directories[""] = {"b.cpp", "a.cpp",    "B.cpp",  "ab.c",     ".hidden.cpp",
+                          "a.h",   "\xe9.cpp", "x[1].c", "main.cxx", "-L"};
+  tree.directories["src/"] = {"list.cpp", "queue.cpp", "notes.txt"};
+  tree.directories["src\\"] = {"win.cpp"};
+  return tree;
+}
+
+struct PatternCase {
+  const char* line;
+  Words words;
+};
+
+class SplitWithPatterns : public testing::TestWithParam<PatternCase> {};
+
+TEST_P(SplitWithPatterns, ExpandsToSortedMatches) {
+  FakeTree tree = sample_tree();
+  EXPECT_EQ(split_command_line(GetParam().line, tree.lister()), GetParam().words);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wildcards, SplitWithPatterns,
+    testing::Values(
+        // Byte order: capitals before small letters, bytes above 127 last.
+        PatternCase{"p *.cpp", {"p", "B.cpp", "a.cpp", "b.cpp", "\xe9.cpp"}},
+        PatternCase{"p ?.cpp", {"p", "B.cpp", "a.cpp", "b.cpp", "\xe9.cpp"}},
+        PatternCase{"p ??.c", {"p", "ab.c"}}, PatternCase{"p [ab].cpp", {"p", "a.cpp", "b.cpp"}},
+        PatternCase{"p [a-z].cpp", {"p", "a.cpp", "b.cpp"}},
+        PatternCase{"p [!a-z].cpp", {"p", "B.cpp", "\xe9.cpp"}},
+        PatternCase{"p [^ab].cpp", {"p", "B.cpp", "\xe9.cpp"}},
+        PatternCase{"p a*", {"p", "a.cpp", "a.h", "ab.c"}},
+        PatternCase{"p *.c*",
+                    {"p", "B.cpp", "a.cpp", "ab.c", "b.cpp", "main.cxx", "x[1].c", "\xe9.cpp"}},
+        PatternCase{"p m*x*x", {"p", "main.cxx"}}, PatternCase{"p x[[]1].c", {"p", "x[1].c"}},
+        // Hidden names only for a pattern that starts with a full stop.
+        PatternCase{"p .*.cpp", {"p", ".hidden.cpp"}}, PatternCase{"p *hidden*", {"p", "*hidden*"}},
+        // Several patterns and plain words keep their places.
+        PatternCase{"p -x [ab].cpp y *.h", {"p", "-x", "a.cpp", "b.cpp", "y", "a.h"}},
+        // A name that looks like an option is still just a match.
+        PatternCase{"p -?", {"p", "-L"}},
+        // The directory part stays in front; only the last component matches.
+        PatternCase{"p src/*.cpp", {"p", "src/list.cpp", "src/queue.cpp"}},
+        PatternCase{"p src\\*.cpp", {"p", "src\\win.cpp"}},
+        PatternCase{"p \"src/\"q*", {"p", "src/queue.cpp"}},
+        // No match, or a directory that cannot be listed: kept as typed, quotes removed.
+        PatternCase{"p *.xyz", {"p", "*.xyz"}}, PatternCase{"p none/*.c", {"p", "none/*.c"}},
+        PatternCase{"p \"my \"*.q", {"p", "my *.q"}},
+        PatternCase{"p [unclosed", {"p", "[unclosed"}},
+        // Quoted wildcards are literal, also in a word that is a pattern.
+        PatternCase{"p \"*\".cpp", {"p", "*.cpp"}}, PatternCase{"p a'*'", {"p", "a*"}},
+        PatternCase{"p x'['1]?c", {"p", "x[1].c"}}, PatternCase{"p '?'*", {"p", "?*"}}));
+
+TEST(SplitCommandLine, ProgramNameIsNeverExpanded) {
+  FakeTree tree = sample_tree();
+  EXPECT_EQ(split_command_line("*.cpp a.?", tree.lister()), (Words{"*.cpp", "a.h"}));
+}
+
+TEST(SplitCommandLine, ListsTheCurrentDirectoryAsEmptyName) {
+  FakeTree tree = sample_tree();
+  split_command_line("p *.h src/*.txt src\\*", tree.lister());
+  EXPECT_EQ(tree.listed, (Words{"", "src/", "src\\"}));
+}
+
+// The default lister reads the real file system.
+class SplitInDirectory : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vorlix_split_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+    for (const char* name : {"zeta.cpp", "alpha.cpp", "Beta.cpp", "notes.txt", ".dot.cpp"})
+      touch(name);
+  }
+  void TearDown() override {
+    for (const std::string& name : created_) std::remove(name.c_str());
+    rmdir(directory_.c_str());
+  }
+  void touch(const char* name) {
+    std::string path = directory_ + "/" + name;
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    created_.push_back(path);
+  }
+  std::string directory_;
+  Words created_;
+};
+
+TEST_F(SplitInDirectory, MatchesFilesSortedWithTheirDirectory) {
+  const std::string& d = directory_;
+  EXPECT_EQ(split_command_line("vorlix " + d + "/*.cpp -L"),
+            (Words{"vorlix", d + "/Beta.cpp", d + "/alpha.cpp", d + "/zeta.cpp", "-L"}));
+  EXPECT_EQ(split_command_line("vorlix '" + d + "/*.cpp'"), (Words{"vorlix", d + "/*.cpp"}));
+  EXPECT_EQ(split_command_line("vorlix " + d + "/*.none"), (Words{"vorlix", d + "/*.none"}));
+  EXPECT_EQ(split_command_line("vorlix " + d + "/.*"), (Words{"vorlix", d + "/.dot.cpp"}));
+}
+
+}  // namespace
+}  // namespace vorlix
