@@ -371,7 +371,10 @@ class UnwritableMessages(unittest.TestCase):
 class Console(unittest.TestCase):
     def test_lines_reach_a_terminal_unchanged(self):
         scene = Scene(self, {"b": b"x"})
-        master, slave = pty.openpty()
+        try:
+            master, slave = pty.openpty()
+        except OSError as error:
+            self.skipTest("no terminal available: %s" % error)
         tty.setraw(slave)  # no line-end translation by the terminal
         try:
             result = scene.run(["a", "b"], stdout=slave)
