@@ -7,7 +7,11 @@ Messages::Messages(platform::Handle handle)
 
 void Messages::line(std::string_view text) {
   if (broken_) return;
-  pending_.append(text);
+  // Written as text: a line end inside a file name becomes CR LF as well.
+  for (char c : text) {
+    if (c == '\n') pending_ += '\r';
+    pending_ += c;
+  }
   pending_.append("\r\n");
   if (line_at_once_) flush();
 }

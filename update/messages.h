@@ -15,7 +15,7 @@ class Messages {
   Messages(const Messages&) = delete;
   Messages& operator=(const Messages&) = delete;
 
-  // Adds one line; a console gets it at once.
+  // Adds one line, every line end in it as CR LF; a console gets it at once.
   void line(std::string_view text);
 
   // Writes what is pending. A failed write drops it and every later line:

@@ -144,6 +144,8 @@ CASES = [
     ("created", {"b": b"text\r\n"}, ["a", "b"], b"b a 0 2\r\na created.\r\n", 0, {"a": "b"}),
     ("created under a name with a blank", {"b": b"x"}, ["a b", "b"],
      b"b a b 0 2\r\na b created.\r\n", 0, {"a b": "b"}),
+    ("a line end in a name is written as CR LF", {"b\nc": b"x"}, ["a\nz", "b\nc"],
+     b"b\r\nc a\r\nz 0 2\r\na\r\nz created.\r\n", 0, {"a\nz": "b\nc"}),
     ("both missing", {}, ["a", "b"], b"b a -1 2\r\nvorlixsync: Can't rename b to a\r\n", 1, {}),
     ("file1 in a missing directory", {"b": b"x"}, ["no/a", "b"],
      b"b no/a -1 2\r\nvorlixsync: Can't rename b to no/a\r\n", 1, {"b": "b"}),
