@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"p \"\" ''", {"p", "", ""}}, SplitCase{"p \"a\\\"b\"", {"p", "a\"b"}},
                     // The last backslash quotes the quote, so the quoted part goes on.
                     SplitCase{"p \"a\\b\\\\\" x", {"p", "a\\b\\\" x"}},
-                    SplitCase{"p 'a\\'b", {"p", "a\\b"}},
+                    SplitCase{"p 'a\\'b", {"p", "a\\b"}}, SplitCase{"p 'a\\\"b'", {"p", "a\\\"b"}},
                     SplitCase{"p a\\\"b c\"", {"p", "a\\b c"}},
                     SplitCase{"p C:\\src\\a.c", {"p", "C:\\src\\a.c"}},
                     SplitCase{"p \"open to end", {"p", "open to end"}},
@@ -70,6 +70,7 @@ FakeTree sample_tree() {
                           "a.h",   "\xe9.cpp", "x[1].c", "main.cxx", "-L"};
   tree.directories["src/"] = {"list.cpp", "queue.cpp", "notes.txt"};
   tree.directories["src\\"] = {"win.cpp"};
+  tree.directories["set/"] = {"]a.c", "^b.c", "-c.c", "a.c"};
   return tree;
 }
 
@@ -99,6 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"p *.c*",
                     {"p", "B.cpp", "a.cpp", "ab.c", "b.cpp", "main.cxx", "x[1].c", "\xe9.cpp"}},
         PatternCase{"p m*x*x", {"p", "main.cxx"}}, PatternCase{"p x[[]1].c", {"p", "x[1].c"}},
+        // "]" first in a set, "-" last and "^" not first are members.
+        PatternCase{"p set/[]]*", {"p", "set/]a.c"}},
+        PatternCase{"p set/[!]]*", {"p", "set/-c.c", "set/^b.c", "set/a.c"}},
+        PatternCase{"p set/[a-]*", {"p", "set/-c.c", "set/a.c"}},
+        PatternCase{"p set/[b^]*", {"p", "set/^b.c"}},
         // Hidden names only for a pattern that starts with a full stop.
         PatternCase{"p .*.cpp", {"p", ".hidden.cpp"}}, PatternCase{"p *hidden*", {"p", "*hidden*"}},
         // Several patterns and plain words keep their places.
