@@ -2,11 +2,11 @@
 #include "command_line.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -138,25 +138,19 @@ TEST(SplitCommandLine, ListsTheCurrentDirectoryAsEmptyName) {
 class SplitInDirectory : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vorlix_split_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-    for (const char* name : {"zeta.cpp", "alpha.cpp", "Beta.cpp", "notes.txt", ".dot.cpp"})
-      touch(name);
+    namespace fs = std::filesystem;
+    fs::path base =
+        fs::temp_directory_path() / ("vorlix_split_" + std::to_string(std::random_device()()));
+    ASSERT_TRUE(fs::create_directory(base));
+    directory_ = base.generic_string();
+    for (const char* name : {"zeta.cpp", "alpha.cpp", "Beta.cpp", "notes.txt", ".dot.cpp"}) {
+      std::FILE* file = std::fopen((directory_ + "/" + name).c_str(), "w");
+      ASSERT_NE(file, nullptr);
+      std::fclose(file);
+    }
   }
-  void TearDown() override {
-    for (const std::string& name : created_) std::remove(name.c_str());
-    rmdir(directory_.c_str());
-  }
-  void touch(const char* name) {
-    std::string path = directory_ + "/" + name;
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    std::fclose(file);
-    created_.push_back(path);
-  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
   std::string directory_;
-  Words created_;
 };
 
 TEST_F(SplitInDirectory, MatchesFilesSortedWithTheirDirectory) {
