@@ -2,6 +2,7 @@
  *
  * The declarations in queue.h are generated from this file.
  */
+
 #ifndef EXPORT
 #include <stddef.h>
 

@@ -7,8 +7,8 @@
 namespace vorlix {
 namespace {
 
-constexpr std::array<std::string_view, 8> kKeywords = {
-    "typedef", "enum", "class", "struct", "union", "inline", "const", "template"};
+constexpr std::array<std::string_view, 8> kKeywords = {"typedef", "enum",   "class", "struct",
+                                                       "union",   "inline", "const", "template"};
 
 bool starts_with_keyword(std::string_view word) {
   Match run = keyword_prefix(word);

@@ -19,8 +19,12 @@ void write_error_line(std::string_view text) {
 void Diagnostics::fail(std::string_view message, int system_error) const {
   std::string line = program_ + ": line 0 (";
   switch (phase_) {
-    case Phase::Begin: line += "BEGIN"; break;
-    case Phase::End: line += "END"; break;
+    case Phase::Begin:
+      line += "BEGIN";
+      break;
+    case Phase::End:
+      line += "END";
+      break;
     case Phase::Lines:
       line += "NR=" + std::to_string(line_number_ != nullptr ? *line_number_ : 0);
       break;

@@ -1,6 +1,10 @@
 #include "line_reader.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
+
+#include "line_scan.h"
 
 namespace vorlix {
 
@@ -8,8 +12,8 @@ bool LineReader::next(std::string_view* line) {
   for (;;) {
     const char* start = buffer_ + begin_;
     std::size_t pending = ready_ - begin_;
-    const char* lf = static_cast<const char*>(
-        std::memchr(start + scanned_, '\n', pending - scanned_));
+    const char* lf =
+        static_cast<const char*>(std::memchr(start + scanned_, '\n', pending - scanned_));
     std::size_t length;
     if (lf != nullptr) {
       length = static_cast<std::size_t>(lf - start);
@@ -31,6 +35,71 @@ bool LineReader::next(std::string_view* line) {
     *line = std::string_view(start, length);
     return true;
   }
+}
+
+namespace {
+
+// 1 when the bytes at data begin with word followed by a blank or LF,
+// 0 when they do not; -1 when limit cuts the test short.
+int word_at(const char* data, std::size_t at, std::size_t limit, std::string_view word) {
+  if (at + word.size() >= limit) return -1;
+  if (std::memcmp(data + at, word.data(), word.size()) != 0) return 0;
+  char after = data[at + word.size()];
+  return after == ' ' || after == '\t' || after == '\n' ? 1 : 0;
+}
+
+}  // namespace
+
+std::size_t LineReader::pass_lines(const Word1Filter& filter, std::size_t long_line) {
+  const LeadBytes lead{filter.first[0], filter.second[0]};
+  // A line holding the NUL is never passed over: next() reports it.
+  std::size_t limit = nul_ != kNone && nul_ < ready_ ? nul_ : ready_;
+  std::size_t line_start = begin_, count = 0;
+  std::uint64_t start_in = 1;  // bit 0 of the first word begins a line
+  std::uint64_t carry_in = 0;
+  for (std::size_t at = begin_; at + 64 <= limit; at += 64) {
+    ByteMasks masks = classify_64(buffer_ + at, lead);
+    std::uint64_t ends = masks.line_ends;
+    std::uint64_t starts = (ends << 1) | start_in;
+    start_in = ends >> 63;
+    // Adding each line start to the run of blanks it begins carries a bit to
+    // the first byte of the line that is not blank.
+    std::uint64_t sum;
+    bool carry = __builtin_add_overflow(masks.blanks, starts, &sum);
+    carry |= __builtin_add_overflow(sum, carry_in, &sum);
+    carry_in = carry;
+    std::uint64_t hits = sum & ~masks.blanks & masks.leads;
+    if (ends != 0 &&
+        at + static_cast<std::size_t>(std::countr_zero(ends)) - line_start >= long_line)
+      break;
+    // A line whose word 1 only begins like a filter word is passed over.
+    while (hits != 0) {
+      std::size_t word = at + static_cast<std::size_t>(std::countr_zero(hits));
+      if (word_at(buffer_, word, limit, filter.first) != 0 ||
+          word_at(buffer_, word, limit, filter.second) != 0)
+        break;
+      hits &= hits - 1;
+    }
+    if (hits != 0) {
+      std::uint64_t before = ends & ((hits & -hits) - 1);
+      if (before != 0) {
+        count += static_cast<std::size_t>(count_bits(before));
+        line_start = at + 64 - static_cast<std::size_t>(std::countl_zero(before));
+      }
+      break;
+    }
+    if (ends == 0) {
+      if (at + 64 - line_start >= long_line) break;
+      continue;
+    }
+    count += static_cast<std::size_t>(count_bits(ends));
+    line_start = at + 64 - static_cast<std::size_t>(std::countl_zero(ends));
+  }
+  if (line_start != begin_) {
+    begin_ = line_start;
+    scanned_ = 0;
+  }
+  return count;
 }
 
 void LineReader::fail_line(std::size_t length) const {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "fatal.h"
+#include "line_scan.h"
 
 namespace vorlix {
 
@@ -31,6 +32,12 @@ class LineReader {
   // The next line without its line end; false at end of input, for good.
   bool next(std::string_view* line);
 
+  // Passes over complete lines already in the buffer that are shorter than
+  // long_line bytes, hold no NUL, and whose word 1 is neither filter word;
+  // returns how many. It may stop early: the line it stops at, and every
+  // line after it, is left for next().
+  std::size_t pass_lines(const Word1Filter& filter, std::size_t long_line);
+
  private:
   static constexpr std::size_t kCapacity = 128 * 1024;
 
@@ -40,11 +47,11 @@ class LineReader {
 
   const Diagnostics& diagnostics_;
   ByteSource* source_;
-  std::size_t begin_ = 0;     // first unconsumed byte
-  std::size_t scanned_ = 0;   // bytes from begin_ known to hold no LF
-  std::size_t ready_ = 0;     // end of the delivered bytes
-  std::size_t end_ = 0;       // end of the data (a held-back CR may follow ready_)
-  std::size_t nul_ = kNone;   // first NUL among the delivered bytes
+  std::size_t begin_ = 0;    // first unconsumed byte
+  std::size_t scanned_ = 0;  // bytes from begin_ known to hold no LF
+  std::size_t ready_ = 0;    // end of the delivered bytes
+  std::size_t end_ = 0;      // end of the data (a held-back CR may follow ready_)
+  std::size_t nul_ = kNone;  // first NUL among the delivered bytes
   bool at_end_ = false;
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   char buffer_[kCapacity];

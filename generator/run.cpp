@@ -40,7 +40,8 @@ void protect_source(const Settings& settings, const Diagnostics& diagnostics) {
   };
   for (const std::string* name : {&settings.output_target, &settings.header_name}) {
     if (name == &settings.header_name && !settings.compare) continue;
-    if (collides(*name)) diagnostics.fail("output file \"" + *name + "\" would overwrite the source");
+    if (collides(*name))
+      diagnostics.fail("output file \"" + *name + "\" would overwrite the source");
   }
 }
 
@@ -59,7 +60,9 @@ void start_phase(RunContext& run, const Settings& settings, RunState& state,
 }
 
 void line_phase(RunContext& run) {
-  while (run.line.next()) {
+  // Only a word 1 of "#ifndef" or "EXPORT" lets a line rule act.
+  static constexpr Word1Filter kRuleLines{"#ifndef", "EXPORT"};
+  while (run.line.next_with_word1(kRuleLines)) {
     copy_export_block(run);
     export_line(run);
   }

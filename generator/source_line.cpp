@@ -30,9 +30,6 @@ std::size_t count_words(std::string_view text, std::size_t stop_after) {
   return count;
 }
 
-// Fewer bytes than this cannot hold more words than the limit.
-constexpr std::size_t kShortestOverLimit = 2 * kWordLimit + 1;
-
 }  // namespace
 
 bool SourceLine::next() {
@@ -45,6 +42,17 @@ bool SourceLine::next() {
   }
   ++number_;
   return true;
+}
+
+bool SourceLine::next_with_word1(const Word1Filter& filter) {
+  while (!at_end_) {
+    number_ += reader_->pass_lines(filter, kShortestOverLimit);
+    if (!next()) return false;
+    if (text_.size() >= kShortestOverLimit) return true;
+    std::string_view word1 = nth_word(text_, 1);
+    if (word1 == filter.first || word1 == filter.second) return true;
+  }
+  return false;
 }
 
 void SourceLine::derive_words() {
@@ -77,9 +85,10 @@ char* SourceLine::spare_buffer() {
 void SourceLine::replace_word1(std::string_view value) {
   derive_words();
   std::size_t count = word_count();
-  std::string_view rest = count > 0 ? text_.substr(static_cast<std::size_t>(
-                                          word(1).data() + word(1).size() - text_.data()))
-                                    : std::string_view();
+  std::string_view rest =
+      count > 0
+          ? text_.substr(static_cast<std::size_t>(word(1).data() + word(1).size() - text_.data()))
+          : std::string_view();
   char* out = spare_buffer();
   std::size_t length = 0;
   auto append = [&](std::string_view piece) {

@@ -11,6 +11,8 @@
 namespace vorlix {
 
 inline constexpr std::size_t kWordLimit = 4000;
+// Fewer bytes than this cannot hold more words than the limit.
+inline constexpr std::size_t kShortestOverLimit = 2 * kWordLimit + 1;
 
 class SourceLine {
  public:
@@ -21,6 +23,11 @@ class SourceLine {
 
   // Reads the next line; false at end of input, after which the line is empty.
   bool next();
+
+  // Like next(), but passes over the lines whose word 1 is neither filter
+  // word; lines of kShortestOverLimit bytes or more are never passed over,
+  // so that the word limit is applied to every line read this way.
+  bool next_with_word1(const Word1Filter& filter);
 
   std::string_view text() const { return text_; }
   unsigned long number() const { return number_; }

@@ -11,7 +11,7 @@ import unittest
 
 VORLIX = VORLIXSYNC = None
 
-SOURCE = b"EXPORT int counter = 0;\nint body(void) { return 1; }\n"
+SOURCE = b"\nEXPORT int counter = 0;\nint body(void) { return 1; }\n"
 HEADER = b"#ifndef M_H\r\n#define M_H\r\n\r\n\r\nextern int counter ;\r\n\r\n#endif\r\n"
 BANNER = b"vorlix 1.0 - header generator\r\n"
 OLD = 1_000_000_000  # a modification time long past

@@ -45,8 +45,7 @@ class ExampleBuild(unittest.TestCase):
         with open(path) as f:
             text = f.read()
         with open(path, "w") as f:
-            f.write(text.replace("return q->count;\n}", "return q->count + 0;\n}", 1)
-                    .replace("--q->count;", "q->count -= 1;"))
+            f.write(text.replace("--q->count;", "q->count -= 1;"))
 
     def check_incremental(self, build, compiled):
         first = self.run_tool(*build)
