@@ -1,6 +1,4 @@
 // POSIX implementation of the platform interface.
-#include "platform.h"
-
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -13,6 +11,8 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "platform.h"
 
 extern char** environ;
 
@@ -121,9 +121,7 @@ int rename_no_replace(const char* from, const char* to) {
   return 0;
 }
 
-int rename_replace(const char* from, const char* to) {
-  return rename(from, to) == 0 ? 0 : errno;
-}
+int rename_replace(const char* from, const char* to) { return rename(from, to) == 0 ? 0 : errno; }
 
 int remove_file(const char* path) { return unlink(path) == 0 ? 0 : errno; }
 
