@@ -41,6 +41,7 @@ int BufferedStream::flush() {
   if (used_ == 0) return 0;
   std::size_t size = used_;
   used_ = 0;  // a failed block is dropped, not written twice
+  written_ += size;
   return platform::write_all(handle_, buffer_, size);
 }
 
@@ -57,7 +58,7 @@ void HeaderOutput::open() {
     stream_ = &standard_output_->stream();
     return;
   }
-  if (int error = platform::create_for_writing(name_.c_str(), &file_))
+  if (int error = platform::open_for_rewriting(name_.c_str(), &file_))
     diagnostics_.fail("output file \"" + name_ + "\"", error);
   stream_ = &file_stream_.emplace(file_);
 }
@@ -67,25 +68,28 @@ void HeaderOutput::write_line(std::string_view first, std::string_view second) {
   if (int error = stream_->write_line(first, second)) diagnostics_.fail("error on print", error);
 }
 
-void HeaderOutput::close() {
-  if (stream_ == nullptr || closed_) return;
+// Writes out what is buffered, cuts the file behind it and closes it.
+int HeaderOutput::finish() {
   closed_ = true;
   int error = stream_->flush();
   if (file_ != platform::kNoHandle) {
+    if (error == 0) error = platform::cut_to_size(file_, stream_->written());
     int close_error = platform::close_handle(file_);
     file_ = platform::kNoHandle;
     if (error == 0) error = close_error;
   }
-  if (error != 0) diagnostics_.fail("error on stream \"" + name_ + "\"", error);
+  return error;
+}
+
+void HeaderOutput::close() {
+  if (stream_ == nullptr || closed_) return;
+  if (int error = finish()) diagnostics_.fail("error on stream \"" + name_ + "\"", error);
 }
 
 void HeaderOutput::close_quietly() {
   if (stream_ == nullptr || closed_) return;
-  closed_ = true;
   // The run is already ending with a diagnostic; a second failure adds nothing.
-  (void)stream_->flush();
-  if (file_ != platform::kNoHandle) (void)platform::close_handle(file_);
-  file_ = platform::kNoHandle;
+  (void)finish();
 }
 
 }  // namespace vorlix

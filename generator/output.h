@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ class BufferedStream {
   // Appends the pieces and a CR LF; a console gets each line at once.
   int write_line(std::string_view first, std::string_view second = {});
   int flush();
+  // Bytes handed to the system so far.
+  std::uint64_t written() const { return written_; }
 
  private:
   int append(std::string_view bytes);
@@ -30,6 +33,7 @@ class BufferedStream {
   platform::Handle handle_;
   bool line_at_once_;
   std::size_t used_ = 0;
+  std::uint64_t written_ = 0;
   char buffer_[64 * 1024];
 };
 
@@ -47,8 +51,9 @@ class ReportOutput {
   BufferedStream stream_;
 };
 
-// The header output: created or truncated by its first write; "-" is
-// standard output.
+// The header output: created or emptied by its first write; "-" is
+// standard output. An existing file is rewritten in place and cut to the
+// bytes written when it is closed, also after a fatal diagnostic.
 class HeaderOutput {
  public:
   HeaderOutput(const Diagnostics& diagnostics, ReportOutput* standard_output, std::string name)
@@ -65,6 +70,7 @@ class HeaderOutput {
 
  private:
   void open();
+  int finish();
 
   const Diagnostics& diagnostics_;
   ReportOutput* standard_output_;

@@ -28,6 +28,14 @@ int open_for_reading(const char* path, Handle* handle);
 // Creates a file, or truncates an existing one, for writing only.
 int create_for_writing(const char* path, Handle* handle);
 
+// Opens a file for writing only, creating it if missing. Its old bytes stay
+// until cut_to_size: rewriting a file in place spares the file system the
+// work of freeing and allocating its blocks.
+int open_for_rewriting(const char* path, Handle* handle);
+
+// Cuts a regular file to size bytes; other kinds of file are left alone.
+int cut_to_size(Handle handle, std::uint64_t size);
+
 // Reads up to size bytes; *count is 0 only at end of file.
 int read_some(Handle handle, void* buffer, std::size_t size, std::size_t* count);
 

@@ -54,6 +54,23 @@ int create_for_writing(const char* path, Handle* handle) {
   return 0;
 }
 
+int open_for_rewriting(const char* path, Handle* handle) {
+  int fd;
+  do {
+    fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  *handle = fd;
+  return 0;
+}
+
+int cut_to_size(Handle handle, std::uint64_t size) {
+  struct stat info;
+  if (fstat(static_cast<int>(handle), &info) != 0) return errno;
+  if (!S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) == size) return 0;
+  return ftruncate(static_cast<int>(handle), static_cast<off_t>(size)) == 0 ? 0 : errno;
+}
+
 int read_some(Handle handle, void* buffer, std::size_t size, std::size_t* count) {
   for (;;) {
     ssize_t got = read(static_cast<int>(handle), buffer, size);
