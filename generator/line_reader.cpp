@@ -43,7 +43,8 @@ namespace {
 // 0 when they do not; -1 when limit cuts the test short.
 int word_at(const char* data, std::size_t at, std::size_t limit, std::string_view word) {
   if (at + word.size() >= limit) return -1;
-  if (std::memcmp(data + at, word.data(), word.size()) != 0) return 0;
+  // Most lines differ in their second byte already.
+  if (data[at + 1] != word[1] || std::memcmp(data + at, word.data(), word.size()) != 0) return 0;
   char after = data[at + word.size()];
   return after == ' ' || after == '\t' || after == '\n' ? 1 : 0;
 }
@@ -57,8 +58,9 @@ std::size_t LineReader::pass_lines(const Word1Filter& filter, std::size_t long_l
   std::size_t line_start = begin_, count = 0;
   std::uint64_t start_in = 1;  // bit 0 of the first word begins a line
   std::uint64_t carry_in = 0;
+  static const Classifier classify = fastest_classifier();
   for (std::size_t at = begin_; at + 64 <= limit; at += 64) {
-    ByteMasks masks = classify_64(buffer_ + at, lead);
+    ByteMasks masks = classify(buffer_ + at, lead);
     std::uint64_t ends = masks.line_ends;
     std::uint64_t starts = (ends << 1) | start_in;
     start_in = ends >> 63;

@@ -4,9 +4,6 @@
 
 #include <cstdint>
 #include <string_view>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace vorlix {
 
@@ -30,37 +27,11 @@ struct ByteMasks {
   std::uint64_t leads = 0;      // a lead byte
 };
 
-#if defined(__SSE2__)
 // Masks for the 64 bytes at data (all must be readable).
-inline ByteMasks classify_64(const char* data, LeadBytes lead) {
-  const __m128i lf = _mm_set1_epi8('\n'), space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
-  const __m128i first = _mm_set1_epi8(lead.first), second = _mm_set1_epi8(lead.second);
-  ByteMasks masks;
-  for (int i = 0; i < 4; ++i) {
-    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * i));
-    auto bits = [&](__m128i m) {
-      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << (16 * i);
-    };
-    masks.line_ends |= bits(_mm_cmpeq_epi8(chunk, lf));
-    masks.blanks |= bits(_mm_or_si128(_mm_cmpeq_epi8(chunk, space), _mm_cmpeq_epi8(chunk, tab)));
-    masks.leads |= bits(_mm_or_si128(_mm_cmpeq_epi8(chunk, first), _mm_cmpeq_epi8(chunk, second)));
-  }
-  return masks;
-}
-#else
-// Masks for the 64 bytes at data (all must be readable).
-inline ByteMasks classify_64(const char* data, LeadBytes lead) {
-  ByteMasks masks;
-  for (int i = 0; i < 64; ++i) {
-    std::uint64_t bit = std::uint64_t{1} << i;
-    char c = data[i];
-    if (c == '\n') masks.line_ends |= bit;
-    if (c == ' ' || c == '\t') masks.blanks |= bit;
-    if (c == lead.first || c == lead.second) masks.leads |= bit;
-  }
-  return masks;
-}
-#endif
+using Classifier = ByteMasks (*)(const char* data, LeadBytes lead);
+
+// The fastest classifier this processor runs.
+Classifier fastest_classifier();
 
 // Set bits in a word (no popcount instruction is assumed).
 inline unsigned count_bits(std::uint64_t x) {

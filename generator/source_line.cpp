@@ -33,8 +33,7 @@ std::size_t count_words(std::string_view text, std::size_t stop_after) {
 }  // namespace
 
 bool SourceLine::next() {
-  words_derived_ = false;
-  word1_replaced_ = false;
+  words_derived_ = word1_known_ = word1_replaced_ = false;
   if (at_end_ || !reader_->next(&text_)) {
     at_end_ = true;
     text_ = {};
@@ -64,10 +63,15 @@ void SourceLine::derive_words() {
 
 std::string_view SourceLine::word(std::size_t n) {
   derive_words();
-  if (!word1_replaced_) return nth_word(text_, n);
-  if (n == 1) return text_.substr(0, word1_length_);
-  // The rebuilt text holds word 1, then the other words each behind one blank.
-  return nth_word(text_.substr(word1_length_), n - 1);
+  if (!word1_known_) {
+    word1_ = nth_word(text_, 1);
+    word1_known_ = true;
+  }
+  if (n == 1) return word1_;
+  // Past word 1 the words are the same whether or not it was replaced.
+  std::size_t after_word1 = static_cast<std::size_t>(word1_.data() - text_.data()) + word1_.size();
+  return word1_.empty() && !word1_replaced_ ? std::string_view()
+                                            : nth_word(text_.substr(after_word1), n - 1);
 }
 
 std::size_t SourceLine::word_count() {
@@ -83,14 +87,14 @@ char* SourceLine::spare_buffer() {
 }
 
 void SourceLine::replace_word1(std::string_view value) {
-  derive_words();
-  std::size_t count = word_count();
+  std::string_view old_word1 = word(1);
   std::string_view rest =
-      count > 0
-          ? text_.substr(static_cast<std::size_t>(word(1).data() + word(1).size() - text_.data()))
-          : std::string_view();
+      old_word1.empty() && !word1_replaced_
+          ? std::string_view()  // a line without words
+          : text_.substr(static_cast<std::size_t>(old_word1.data() - text_.data()) +
+                         old_word1.size());
   char* out = spare_buffer();
-  std::size_t length = 0;
+  std::size_t length = 0, count = 1;
   auto append = [&](std::string_view piece) {
     if (length + piece.size() >= kLineBufferSize)
       diagnostics_.fail("Record too long (LIMIT: 20000 bytes)");
@@ -107,11 +111,12 @@ void SourceLine::replace_word1(std::string_view value) {
     while (i < rest.size() && !is_blank(rest[i])) ++i;
     append(" ");
     append(rest.substr(start, i - start));
+    ++count;
   }
   text_ = std::string_view(out, length);
-  word1_replaced_ = true;
-  word1_length_ = value.size();
-  replaced_count_ = count > 0 ? count : 1;
+  word1_ = text_.substr(0, value.size());
+  word1_known_ = word1_replaced_ = true;
+  replaced_count_ = count;
 }
 
 void SourceLine::replace_text(std::string_view value) {
@@ -119,8 +124,7 @@ void SourceLine::replace_text(std::string_view value) {
   char* out = spare_buffer();
   std::memmove(out, value.data(), value.size());
   text_ = std::string_view(out, value.size());
-  word1_replaced_ = false;
-  words_derived_ = false;
+  words_derived_ = word1_known_ = word1_replaced_ = false;
   derive_words();
 }
 

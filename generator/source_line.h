@@ -52,9 +52,11 @@ class SourceLine {
   unsigned long number_ = 0;
   bool words_derived_ = false;
   bool at_end_ = false;
-  // After replace_word1, word 1 is the first word1_length_ bytes of the text.
+  // Word 1 once found; after replace_word1 it is exactly the value given,
+  // at the start of the rebuilt text.
+  std::string_view word1_;
+  bool word1_known_ = false;
   bool word1_replaced_ = false;
-  std::size_t word1_length_ = 0;
   std::size_t replaced_count_ = 0;
   char edit_[2][kLineBufferSize];
 };
