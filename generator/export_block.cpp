@@ -8,7 +8,7 @@ void write_line_directive(RunContext& run) {
   std::string directive = "#line " + std::to_string(run.line.number()) + " \"";
   directive += run.settings.source_argument;
   directive += '"';
-  run.header.write_line(directive);
+  run.header.write_text_line(directive);  // the source argument may hold a line feed
 }
 
 void copy_export_block(RunContext& run) {

@@ -56,29 +56,19 @@ std::size_t LineReader::pass_lines(const Word1Filter& filter, std::size_t long_l
   // A line holding the NUL is never passed over: next() reports it.
   std::size_t limit = nul_ != kNone && nul_ < ready_ ? nul_ : ready_;
   std::size_t line_start = begin_, count = 0;
-  std::uint64_t start_in = 1;  // bit 0 of the first word begins a line
-  std::uint64_t carry_in = 0;
-  static const Classifier classify = fastest_classifier();
   for (std::size_t at = begin_; at + 64 <= limit; at += 64) {
-    ByteMasks masks = classify(buffer_ + at, lead);
+    ByteMasks masks = classify_64(buffer_ + at, lead);
     std::uint64_t ends = masks.line_ends;
-    std::uint64_t starts = (ends << 1) | start_in;
-    start_in = ends >> 63;
-    // Adding each line start to the run of blanks it begins carries a bit to
-    // the first byte of the line that is not blank.
-    std::uint64_t sum;
-    bool carry = __builtin_add_overflow(masks.blanks, starts, &sum);
-    carry |= __builtin_add_overflow(sum, carry_in, &sum);
-    carry_in = carry;
-    std::uint64_t hits = sum & ~masks.blanks & masks.leads;
     if (ends != 0 &&
         at + static_cast<std::size_t>(std::countr_zero(ends)) - line_start >= long_line)
       break;
-    // A line whose word 1 only begins like a filter word is passed over.
+    // Lead bytes are rare; only one that begins its line's word 1 counts, and
+    // a line whose word 1 only begins like a filter word is passed over.
+    std::uint64_t hits = masks.leads;
     while (hits != 0) {
       std::size_t word = at + static_cast<std::size_t>(std::countr_zero(hits));
-      if (word_at(buffer_, word, limit, filter.first) != 0 ||
-          word_at(buffer_, word, limit, filter.second) != 0)
+      if (begins_word1(word) && (word_at(buffer_, word, limit, filter.first) != 0 ||
+                                 word_at(buffer_, word, limit, filter.second) != 0))
         break;
       hits &= hits - 1;
     }
@@ -102,6 +92,12 @@ std::size_t LineReader::pass_lines(const Word1Filter& filter, std::size_t long_l
     scanned_ = 0;
   }
   return count;
+}
+
+// True when only blanks and tabs stand between the line's start and at.
+bool LineReader::begins_word1(std::size_t at) const {
+  while (at > begin_ && (buffer_[at - 1] == ' ' || buffer_[at - 1] == '\t')) --at;
+  return at == begin_ || buffer_[at - 1] == '\n';
 }
 
 void LineReader::fail_line(std::size_t length) const {

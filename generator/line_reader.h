@@ -42,6 +42,7 @@ class LineReader {
   static constexpr std::size_t kCapacity = 128 * 1024;
 
   void refill();
+  bool begins_word1(std::size_t at) const;
   void cook(std::size_t from);
   [[noreturn]] void fail_line(std::size_t length) const;
 

@@ -20,21 +20,25 @@ int BufferedStream::append(std::string_view bytes) {
   return 0;
 }
 
-int BufferedStream::append_text(std::string_view text) {
-  // A line feed inside a text (only a name can hold one) is a line end too.
+int BufferedStream::end_line() {
+  if (int error = append("\r\n")) return error;
+  return line_at_once_ ? flush() : 0;
+}
+
+int BufferedStream::write_line(std::string_view first, std::string_view second) {
+  if (int error = append(first)) return error;
+  if (int error = append(second)) return error;
+  return end_line();
+}
+
+int BufferedStream::write_text_line(std::string_view text) {
   for (std::size_t lf; (lf = text.find('\n')) != std::string_view::npos;) {
     if (int error = append(text.substr(0, lf))) return error;
     if (int error = append("\r\n")) return error;
     text.remove_prefix(lf + 1);
   }
-  return append(text);
-}
-
-int BufferedStream::write_line(std::string_view first, std::string_view second) {
-  if (int error = append_text(first)) return error;
-  if (int error = append_text(second)) return error;
-  if (int error = append("\r\n")) return error;
-  return line_at_once_ ? flush() : 0;
+  if (int error = append(text)) return error;
+  return end_line();
 }
 
 int BufferedStream::flush() {
@@ -46,26 +50,27 @@ int BufferedStream::flush() {
 }
 
 void ReportOutput::write_line(std::string_view text) {
-  if (int error = stream_.write_line(text)) diagnostics_.fail("error on print", error);
+  if (int error = stream_.write_text_line(text)) diagnostics_.fail("error on print", error);
 }
 
 void ReportOutput::flush() {
   if (int error = stream_.flush()) diagnostics_.fail("error on print", error);
 }
 
-void HeaderOutput::open() {
-  if (name_ == "-") {
-    stream_ = &standard_output_->stream();
-    return;
-  }
+BufferedStream& HeaderOutput::stream() {
+  if (stream_ != nullptr) return *stream_;
+  if (name_ == "-") return *(stream_ = &standard_output_->stream());
   if (int error = platform::open_for_rewriting(name_.c_str(), &file_))
     diagnostics_.fail("output file \"" + name_ + "\"", error);
-  stream_ = &file_stream_.emplace(file_);
+  return *(stream_ = &file_stream_.emplace(file_));
 }
 
 void HeaderOutput::write_line(std::string_view first, std::string_view second) {
-  if (stream_ == nullptr) open();
-  if (int error = stream_->write_line(first, second)) diagnostics_.fail("error on print", error);
+  if (int error = stream().write_line(first, second)) diagnostics_.fail("error on print", error);
+}
+
+void HeaderOutput::write_text_line(std::string_view text) {
+  if (int error = stream().write_text_line(text)) diagnostics_.fail("error on print", error);
 }
 
 // Writes out what is buffered, cuts the file behind it and closes it.

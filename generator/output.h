@@ -20,15 +20,19 @@ class BufferedStream {
   BufferedStream(const BufferedStream&) = delete;
   BufferedStream& operator=(const BufferedStream&) = delete;
 
-  // Appends the pieces and a CR LF; a console gets each line at once.
+  // Appends the pieces, which hold no line feed, and a CR LF; a console gets
+  // each line at once.
   int write_line(std::string_view first, std::string_view second = {});
+  // The same for a text that may hold line feeds (a name can): each one
+  // becomes a CR LF too.
+  int write_text_line(std::string_view text);
   int flush();
   // Bytes handed to the system so far.
   std::uint64_t written() const { return written_; }
 
  private:
   int append(std::string_view bytes);
-  int append_text(std::string_view text);
+  int end_line();
 
   platform::Handle handle_;
   bool line_at_once_;
@@ -62,6 +66,7 @@ class HeaderOutput {
   HeaderOutput& operator=(const HeaderOutput&) = delete;
 
   void write_line(std::string_view first, std::string_view second = {});
+  void write_text_line(std::string_view text);
   // Writes out and closes; a name never written is left alone.
   void close();
   // After a fatal diagnostic: keep what was written, report nothing more.
@@ -69,7 +74,7 @@ class HeaderOutput {
   const std::string& name() const { return name_; }
 
  private:
-  void open();
+  BufferedStream& stream();
   int finish();
 
   const Diagnostics& diagnostics_;
