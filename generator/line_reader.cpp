@@ -52,7 +52,7 @@ int word_at(const char* data, std::size_t at, std::size_t limit, std::string_vie
 }  // namespace
 
 std::size_t LineReader::pass_lines(const Word1Filter& filter, std::size_t long_line) {
-  const LeadBytes lead{filter.first[0], filter.second[0]};
+  const LeadBytes lead(filter);
   // A line holding the NUL is never passed over: next() reports it.
   std::size_t limit = nul_ != kNone && nul_ < ready_ ? nul_ : ready_;
   std::size_t line_start = begin_, count = 0;
@@ -86,6 +86,13 @@ std::size_t LineReader::pass_lines(const Word1Filter& filter, std::size_t long_l
     }
     count += static_cast<std::size_t>(count_bits(ends));
     line_start = at + 64 - static_cast<std::size_t>(std::countl_zero(ends));
+    // Every line that ends in a run of quiet words lies within two words.
+    std::size_t quiet_end = skip_quiet_words(buffer_, at + 64, limit, lead, &count);
+    if (quiet_end != at + 64) {
+      std::uint64_t last_ends = classify_64(buffer_ + quiet_end - 64, lead).line_ends;
+      line_start = quiet_end - static_cast<std::size_t>(std::countl_zero(last_ends));
+      at = quiet_end - 64;
+    }
   }
   if (line_start != begin_) {
     begin_ = line_start;
@@ -146,6 +153,8 @@ void LineReader::cook(std::size_t from) {
     }
     end_ = out;
   }
+  // The line scan reads a few bytes past the data; they must be defined.
+  std::memset(data + end_, 0, kScanSlack);
   // A CR at the end may still pair with an LF from the next block.
   ready_ = (end_ > from && data[end_ - 1] == '\r') ? end_ - 1 : end_;
   if (nul_ == kNone) {

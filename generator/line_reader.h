@@ -55,7 +55,7 @@ class LineReader {
   std::size_t nul_ = kNone;  // first NUL among the delivered bytes
   bool at_end_ = false;
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  char buffer_[kCapacity];
+  char buffer_[kCapacity + kScanSlack];
 };
 
 }  // namespace vorlix
