@@ -17,6 +17,10 @@ void write_error_line(std::string_view text) {
 }
 
 void Diagnostics::fail(std::string_view message, int system_error) const {
+  throw RunAborted{diagnostic_line(message, system_error)};
+}
+
+std::string Diagnostics::diagnostic_line(std::string_view message, int system_error) const {
   std::string line = program_ + ": line 0 (";
   switch (phase_) {
     case Phase::Begin:
@@ -32,7 +36,7 @@ void Diagnostics::fail(std::string_view message, int system_error) const {
   line += "): ";
   line += message;
   if (system_error != 0) line += ": " + system_error_text(system_error);
-  throw RunAborted{std::move(line)};
+  return line;
 }
 
 void Diagnostics::report_unopenable_source(std::string_view name, int system_error) {

@@ -26,6 +26,8 @@ class Diagnostics {
 
   // Ends the run; system_error 0 means the message carries no system text.
   [[noreturn]] void fail(std::string_view message, int system_error = 0) const;
+  // The diagnostic line fail() would raise.
+  std::string diagnostic_line(std::string_view message, int system_error = 0) const;
 
   // The one diagnostic that does not end the run: the source cannot be opened.
   void report_unopenable_source(std::string_view name, int system_error);

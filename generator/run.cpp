@@ -1,6 +1,7 @@
 #include "run.h"
 
 #include <memory>
+#include <new>
 
 #include "fatal.h"
 #include "line_reader.h"
@@ -76,6 +77,15 @@ void end_phase(const Settings& settings, RunState& state, const Diagnostics& dia
   if (settings.compare) run_update_step(settings, diagnostics);
 }
 
+// The one way a run ends early: the diagnostic, then what was written is kept.
+int abort_run(const std::string& diagnostic, RunState& state) {
+  write_error_line(diagnostic);
+  state.header.close_quietly();
+  // The diagnostic is out; a report line that cannot be written adds nothing.
+  (void)state.report.stream().flush();
+  return 1;
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& arguments) {
@@ -114,11 +124,10 @@ int run(const std::vector<std::string>& arguments) {
     diagnostics.set_phase(Phase::End);
     end_phase(settings, *state, diagnostics);
   } catch (const RunAborted& aborted) {
-    write_error_line(aborted.line);
-    state->header.close_quietly();
-    // The diagnostic is out; a report line that cannot be written adds nothing.
-    (void)state->report.stream().flush();
-    return 1;
+    return abort_run(aborted.line, *state);
+  } catch (const std::bad_alloc&) {
+    return abort_run(diagnostics.diagnostic_line("insufficient memory for string storage"),
+                     *state);
   }
   return diagnostics.source_failed() ? 1 : 0;
 }
