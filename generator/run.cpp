@@ -1,6 +1,6 @@
 #include "run.h"
 
-#include <memory>
+#include <optional>
 #include <new>
 
 #include "fatal.h"
@@ -114,7 +114,10 @@ int run(const std::vector<std::string>& arguments) {
   settings.guard_symbol = guard_symbol_for(settings.source_argument);
 
   Diagnostics diagnostics(settings.program);
-  auto state = std::make_unique<RunState>(settings, diagnostics);
+  // The buffers live in static storage: one run at a time, no heap mapping to
+  // give back, so the peak memory is the same for every source.
+  static std::optional<RunState> storage;
+  RunState* state = &storage.emplace(settings, diagnostics);
   RunContext context{settings, state->line, state->header};
   try {
     start_phase(context, settings, *state, diagnostics);
