@@ -87,7 +87,8 @@ std::size_t LineReader::pass_lines(const Word1Filter& filter, std::size_t long_l
     count += static_cast<std::size_t>(count_bits(ends));
     line_start = at + 64 - static_cast<std::size_t>(std::countl_zero(ends));
     // Every line that ends in a run of quiet words lies within two words.
-    std::size_t quiet_end = skip_quiet_words(buffer_, at + 64, limit, lead, &count);
+    static const QuietWordSkipper skip = fastest_quiet_word_skipper();
+    std::size_t quiet_end = skip(buffer_, at + 64, limit, lead, &count);
     if (quiet_end != at + 64) {
       std::uint64_t last_ends = classify_64(buffer_ + quiet_end - 64, lead).line_ends;
       line_start = quiet_end - static_cast<std::size_t>(std::countl_zero(last_ends));

@@ -134,4 +134,10 @@ inline std::size_t skip_quiet_words(const char* data, std::size_t at, std::size_
   return at;
 }
 
+// skip_quiet_words, or a faster loop with the same results where the
+// processor has wider vectors.
+using QuietWordSkipper = std::size_t (*)(const char* data, std::size_t at, std::size_t limit,
+                                         LeadBytes lead, std::size_t* line_ends);
+QuietWordSkipper fastest_quiet_word_skipper();
+
 }  // namespace vorlix

@@ -1,6 +1,8 @@
 // Passing over lines in blocks must not change what the line phase sees:
 // reading with the word 1 filter gives exactly the lines, line numbers,
 // end and diagnostics that reading every line and asking its word 1 gives.
+#include "line_scan.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -393,6 +395,40 @@ TEST(LineFilter, OneLineAtTheLimit) {
       EXPECT_EQ(LinePhase(&every_bytes).read_every_line(), c.expected) << c.name;
       EXPECT_EQ(LinePhase(&filter_bytes).read_with_filter(), c.expected) << c.name;
     }
+  }
+}
+
+// The processor's fastest loop must agree with the portable one, which this
+// machine may never run otherwise.
+TEST(LineFilter, FastestQuietWordSkipperAgreesWithThePortableLoop) {
+  const Word1Filter filter{"#ifndef", "EXPORT"};
+  const LeadBytes lead(filter);
+  const std::string pieces[] = {"#ifndef", "EXPORT", "#include", "E  O", "#  n", "EXPO"};
+  std::mt19937 random(17);
+  QuietWordSkipper fastest = fastest_quiet_word_skipper();
+  for (int round = 0; round < 3000; ++round) {
+    std::size_t size = random() % 2000;
+    std::string data(size + kScanSlack, '\0');
+    // Mostly quiet text: line ends at a rate that differs per round (none in
+    // some), now and then a piece that may or may not make a lead.
+    unsigned line_ends = static_cast<unsigned>(random() % 60);
+    for (std::size_t i = 0; i < size; ++i) {
+      auto pick = static_cast<unsigned>(random() % 1000);
+      if (pick < 3) {
+        const std::string& piece = pieces[random() % std::size(pieces)];
+        data.replace(i, std::min(piece.size(), size - i), piece, 0,
+                     std::min(piece.size(), size - i));
+        i += std::min(piece.size(), size - i) - 1;
+      } else {
+        data[i] = pick < 3 + line_ends ? '\n' : 'x';
+      }
+    }
+    std::size_t from = size == 0 ? 0 : random() % (size / 2 + 1);
+    std::size_t expected_ends = 0, actual_ends = 0;
+    std::size_t expected = skip_quiet_words(data.data(), from, size, lead, &expected_ends);
+    std::size_t actual = fastest(data.data(), from, size, lead, &actual_ends);
+    ASSERT_EQ(actual, expected) << "round " << round;
+    ASSERT_EQ(actual_ends, expected_ends) << "round " << round;
   }
 }
 
