@@ -26,6 +26,17 @@ int BufferedStream::end_line() {
 }
 
 int BufferedStream::write_line(std::string_view first, std::string_view second) {
+  std::size_t size = first.size() + second.size() + 2;
+  if (size <= sizeof buffer_ - used_ && !line_at_once_) {
+    // Nearly every line fits into the block as it is.
+    char* out = buffer_ + used_;
+    if (!first.empty()) std::memcpy(out, first.data(), first.size());
+    if (!second.empty()) std::memcpy(out + first.size(), second.data(), second.size());
+    out[size - 2] = '\r';
+    out[size - 1] = '\n';
+    used_ += size;
+    return 0;
+  }
   if (int error = append(first)) return error;
   if (int error = append(second)) return error;
   return end_line();

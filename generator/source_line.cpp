@@ -48,8 +48,10 @@ bool SourceLine::next_with_word1(const Word1Filter& filter) {
     number_ += reader_->pass_lines(filter, kShortestOverLimit);
     if (!next()) return false;
     if (text_.size() >= kShortestOverLimit) return true;
-    std::string_view word1 = nth_word(text_, 1);
-    if (word1 == filter.first || word1 == filter.second) return true;
+    // Finding word 1 derives no words: the word limit waits for word().
+    word1_ = nth_word(text_, 1);
+    word1_known_ = true;
+    if (word1_ == filter.first || word1_ == filter.second) return true;
   }
   return false;
 }
