@@ -1,23 +1,17 @@
-// main.cpp - uses the queue modules through their generated headers.
+// main.cpp - feeds samples into a ring and prints the report about them.
 #include <stdio.h>
 
-#include "stats.h"
-
-static int print_item(int item, void *)
-{
-    printf("%d\n", item);
-    return 0;
-}
+#include "report.h"
+#include "ring.h"
 
 int main()
 {
-    Queue q;
-    queue_init(&q);
-    for (int i = 1; i <= 4; ++i)
-        queue_push(&q, i * i);
-    int first;
-    queue_pop(&q, &first);
-    printf("first %d, %zu left of %zu, sum %ld\n", first, queue_size(&q), queue_capacity,
-           queue_sum(&q));
-    return queue_visit(&q, print_item);
+    Ring ring;
+    ring_init(&ring);
+    for (int i = 1; i <= 10; ++i)
+        ring_push(&ring, static_cast<double>(i * i % 11));
+    char text[128];
+    report_format(text, sizeof text, ring);
+    printf("%s\n", text);
+    return 0;
 }

@@ -160,7 +160,7 @@ std::vector<std::string> split_command_line(std::string_view line,
 std::vector<std::string> split_command_line(std::string_view line) {
   return split_command_line(line,
                             [](const std::string& directory, std::vector<std::string>* names) {
-                              return platform::list_directory(directory.c_str(), names);
+                              return platform::list_directory(directory.c_str(), names).number;
                             });
 }
 

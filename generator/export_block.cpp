@@ -1,3 +1,5 @@
+#include <cstdint>
+
 #include "rules.h"
 #include "text.h"
 
@@ -17,7 +19,7 @@ void copy_export_block(RunContext& run) {
   run.header.write_line("");
   write_line_directive(run);
   run.header.write_line("");
-  long depth = 1;
+  std::int64_t depth = 1;
   while (depth > 0) {
     if (!line.next()) return;
     std::string_view word1 = line.word(1);

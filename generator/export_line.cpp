@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "patterns.h"
 #include "rules.h"
@@ -19,16 +21,23 @@ bool starts_with_keyword(std::string_view word) {
   return false;
 }
 
+bool ends_declaration(const TextMarks& marks) {
+  return marks.semicolon != TextMarks::kNone || marks.close_brace;
+}
+
 // Copies the declaration up to the line where its braces balance and that
-// holds a ";" or "}"; lines read ahead are written exactly as read.
+// holds a ";" or "}"; lines read ahead are written exactly as read. Each
+// line's bytes are looked at once, for its balance and its end marks.
 void keyword_declaration(RunContext& run) {
   SourceLine& line = run.line;
-  long balance = bracecount(line.text(), '{', '}');
-  line.replace_word1("");
-  while (balance != 0 || (!contains(line.text(), ";") && !contains(line.text(), "}"))) {
+  // Rebuilding changes only blanks and drops EXPORT: the balance is the line's.
+  TextMarks marks = line.replace_word1("");
+  std::int64_t balance = marks.braces;
+  while (balance != 0 || !ends_declaration(marks)) {
     run.header.write_line(line.text());
     if (!line.next()) return;
-    balance += bracecount(line.text(), '{', '}');
+    find_marks(line.text(), &marks);
+    balance += marks.braces;
   }
   run.header.write_line(line.text());
 }
@@ -59,20 +68,23 @@ void exported_directive(RunContext& run) {
 }
 
 // A definition cut down to its declaration, behind "extern".
-void extern_declaration(RunContext& run) {
+void extern_declaration(RunContext& run, std::string_view word2) {
   SourceLine& line = run.line;
-  line.replace_word1(line.word(2) == "extern" ? "" : "extern");
-  long balance = bracecount(line.text(), '(', ')');
+  TextMarks marks = line.replace_word1(word2 == "extern" ? "" : "extern");
+  std::int64_t balance = marks.parens;
   while (balance != 0) {
     run.header.write_line(line.text());
     if (!line.next()) return;
-    balance += bracecount(line.text(), '(', ')');
+    find_marks(line.text(), &marks);
+    balance += marks.parens;
   }
-  std::string_view head = first_piece(line.text(), '=');
-  if (bracecount(head, '(', ')') != 0 || contains(head, "operator"))
-    run.header.write_line(line.text(), ";");
+  // The head is the text before its first "=".
+  std::string_view text = line.text();
+  std::string_view head = text.substr(0, marks.equal);
+  if (marks.parens_before_equal != 0 || contains(head, "operator"))
+    run.header.write_line(text, ";");
   else
-    run.header.write_line(first_piece(head, ';'), ";");
+    run.header.write_line(text.substr(0, std::min(marks.semicolon, marks.equal)), ";");
 }
 
 }  // namespace
@@ -88,7 +100,7 @@ void export_line(RunContext& run) {
   else if (word2.empty() || word2.substr(0, 2) == "/*" || word2.substr(0, 2) == "//")
     exported_directive(run);
   else
-    extern_declaration(run);
+    extern_declaration(run, word2);
 }
 
 }  // namespace vorlix

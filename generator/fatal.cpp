@@ -4,9 +4,9 @@
 
 namespace vorlix {
 
-std::string system_error_text(int error) {
-  const char* text = platform::error_text(error);
-  return text != nullptr ? std::string(text) : "error " + std::to_string(error);
+std::string system_error_text(platform::Error error) {
+  std::string text = platform::error_text(error);
+  return !text.empty() ? text : "error " + std::to_string(error.system);
 }
 
 void write_error_line(std::string_view text) {
@@ -16,11 +16,12 @@ void write_error_line(std::string_view text) {
   (void)platform::write_all(platform::standard_error(), line.data(), line.size());
 }
 
-void Diagnostics::fail(std::string_view message, int system_error) const {
+void Diagnostics::fail(std::string_view message, platform::Error system_error) const {
   throw RunAborted{diagnostic_line(message, system_error)};
 }
 
-std::string Diagnostics::diagnostic_line(std::string_view message, int system_error) const {
+std::string Diagnostics::diagnostic_line(std::string_view message,
+                                         platform::Error system_error) const {
   std::string line = program_ + ": line 0 (";
   switch (phase_) {
     case Phase::Begin:
@@ -35,11 +36,11 @@ std::string Diagnostics::diagnostic_line(std::string_view message, int system_er
   }
   line += "): ";
   line += message;
-  if (system_error != 0) line += ": " + system_error_text(system_error);
+  if (system_error) line += ": " + system_error_text(system_error);
   return line;
 }
 
-void Diagnostics::report_unopenable_source(std::string_view name, int system_error) {
+void Diagnostics::report_unopenable_source(std::string_view name, platform::Error system_error) {
   write_error_line(program_ + ": input file \"" + std::string(name) +
                    "\": " + system_error_text(system_error));
   source_failed_ = true;

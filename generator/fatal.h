@@ -2,8 +2,11 @@
 // message; raising it ends the run through the one exit path in run().
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform.h"
 
 namespace vorlix {
 
@@ -21,27 +24,27 @@ class Diagnostics {
 
   void set_phase(Phase phase) { phase_ = phase; }
   // The line number shown in the line phase.
-  void set_line_number(const unsigned long* number) { line_number_ = number; }
+  void set_line_number(const std::uint64_t* number) { line_number_ = number; }
   const std::string& program() const { return program_; }
 
-  // Ends the run; system_error 0 means the message carries no system text.
-  [[noreturn]] void fail(std::string_view message, int system_error = 0) const;
+  // Ends the run; no system_error means the message carries no system text.
+  [[noreturn]] void fail(std::string_view message, platform::Error system_error = {}) const;
   // The diagnostic line fail() would raise.
-  std::string diagnostic_line(std::string_view message, int system_error = 0) const;
+  std::string diagnostic_line(std::string_view message, platform::Error system_error = {}) const;
 
   // The one diagnostic that does not end the run: the source cannot be opened.
-  void report_unopenable_source(std::string_view name, int system_error);
+  void report_unopenable_source(std::string_view name, platform::Error system_error);
   bool source_failed() const { return source_failed_; }
 
  private:
   std::string program_;
   Phase phase_ = Phase::Begin;
-  const unsigned long* line_number_ = nullptr;
+  const std::uint64_t* line_number_ = nullptr;
   bool source_failed_ = false;
 };
 
 // The system's text for an error, or "error N" when it has none.
-std::string system_error_text(int error);
+std::string system_error_text(platform::Error error);
 
 // Writes text and a CR LF to standard error; a failure there cannot be reported.
 void write_error_line(std::string_view text);

@@ -8,12 +8,34 @@
 
 namespace vorlix {
 
+namespace {
+
+// The first LF from `from` up to end, or nullptr. Lines are short: a loop of
+// 16-byte compares (which may read up to 15 bytes past end) costs less than
+// a call to memchr.
+const char* find_line_end(const char* from, const char* end) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; from < end; from += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    if (unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))) {
+      const char* at = from + std::countr_zero(found);
+      return at < end ? at : nullptr;
+    }
+  }
+  return nullptr;
+#else
+  return static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
+#endif
+}
+
+}  // namespace
+
 bool LineReader::next(std::string_view* line) {
   for (;;) {
     const char* start = buffer_ + begin_;
     std::size_t pending = ready_ - begin_;
-    const char* lf =
-        static_cast<const char*>(std::memchr(start + scanned_, '\n', pending - scanned_));
+    const char* lf = find_line_end(start + scanned_, start + pending);
     std::size_t length;
     if (lf != nullptr) {
       length = static_cast<std::size_t>(lf - start);
@@ -90,7 +112,7 @@ std::size_t LineReader::pass_lines(const Word1Filter& filter, std::size_t long_l
     static const QuietWordSkipper skip = fastest_quiet_word_skipper();
     std::size_t quiet_end = skip(buffer_, at + 64, limit, lead, &count);
     if (quiet_end != at + 64) {
-      std::uint64_t last_ends = classify_64(buffer_ + quiet_end - 64, lead).line_ends;
+      std::uint64_t last_ends = line_ends_64(buffer_ + quiet_end - 64);
       line_start = quiet_end - static_cast<std::size_t>(std::countl_zero(last_ends));
       at = quiet_end - 64;
     }
@@ -124,8 +146,8 @@ void LineReader::refill() {
     begin_ = 0;
   }
   std::size_t count = 0;
-  int error = source_->read(buffer_ + end_, kCapacity - end_, &count);
-  if (error != 0) diagnostics_.fail("error reading file", error);
+  if (platform::Error error = source_->read(buffer_ + end_, kCapacity - end_, &count))
+    diagnostics_.fail("error reading file", error);
   if (count == 0) {
     at_end_ = true;
     ready_ = end_;  // a held-back CR at the very end is delivered as it is
@@ -139,9 +161,13 @@ void LineReader::refill() {
 // Applies the text-mode rules to the bytes from `from` to end_ in place.
 void LineReader::cook(std::size_t from) {
   char* data = buffer_;
-  std::size_t size = end_ - from;
-  if (std::memchr(data + from, '\r', size) != nullptr ||
-      std::memchr(data + from, 26, size) != nullptr) {
+  static const SpecialByteFinder find_special = fastest_special_byte_finder();
+  std::size_t special = from + find_special(data + from, end_ - from);
+  // Nearly every block holds none of the three; a NUL alone needs no rewriting.
+  bool rewrite = special < end_ && (data[special] != 0 ||
+                                    std::memchr(data + special, '\r', end_ - special) != nullptr ||
+                                    std::memchr(data + special, 26, end_ - special) != nullptr);
+  if (rewrite) {
     std::size_t out = from;
     for (std::size_t in = from; in < end_; ++in) {
       char c = data[in];
@@ -154,11 +180,14 @@ void LineReader::cook(std::size_t from) {
     }
     end_ = out;
   }
-  // The line scan reads a few bytes past the data; they must be defined.
-  std::memset(data + end_, 0, kScanSlack);
+  // The line scan and the line end search read a few bytes past the data;
+  // they must be defined.
+  std::memset(data + end_, 0, kSlack);
   // A CR at the end may still pair with an LF from the next block.
   ready_ = (end_ > from && data[end_ - 1] == '\r') ? end_ - 1 : end_;
-  if (nul_ == kNone) {
+  if (nul_ == kNone && !rewrite) {
+    if (special < end_) nul_ = special;  // the first special byte, and a NUL
+  } else if (nul_ == kNone) {
     const void* nul = std::memchr(data + from, 0, ready_ - from);
     if (nul != nullptr) nul_ = static_cast<std::size_t>(static_cast<const char*>(nul) - data);
   }

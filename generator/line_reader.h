@@ -14,8 +14,8 @@ namespace vorlix {
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  // Reads up to size bytes; *count 0 means end of input. Returns an error number.
-  virtual int read(char* buffer, std::size_t size, std::size_t* count) = 0;
+  // Reads up to size bytes; *count 0 means end of input.
+  virtual platform::Error read(char* buffer, std::size_t size, std::size_t* count) = 0;
 };
 
 inline constexpr std::size_t kLineBufferSize = 20000;
@@ -55,7 +55,9 @@ class LineReader {
   std::size_t nul_ = kNone;  // first NUL among the delivered bytes
   bool at_end_ = false;
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  char buffer_[kCapacity + kScanSlack];
+  // Behind the data: room for the line scan's and the line end search's reads.
+  static constexpr std::size_t kSlack = kScanSlack > 16 ? kScanSlack : 16;
+  char buffer_[kCapacity + kSlack];
 };
 
 }  // namespace vorlix

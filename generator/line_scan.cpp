@@ -1,9 +1,8 @@
 #include "line_scan.h"
 
-#if defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
-#define VORLIX_AVX2 1
-#endif
+#include <bit>
+
+#include "vector_support.h"
 
 namespace vorlix {
 namespace {
@@ -47,7 +46,44 @@ __attribute__((target("avx2"))) std::size_t skip_quiet_words_avx2(const char* da
 }
 #endif
 
+std::size_t find_special_byte_baseline(const char* data, std::size_t size) {
+  return find_special_byte(data, size);
+}
+
+#if VORLIX_AVX2
+// The same as find_special_byte, 64 bytes at a time.
+__attribute__((target("avx2"))) std::size_t find_special_byte_avx2(const char* data,
+                                                                   std::size_t size) {
+  const __m256i cr = _mm256_set1_epi8('\r'), sub = _mm256_set1_epi8(26);
+  const __m256i zero = _mm256_setzero_si256();
+  auto special = [&](const char* at) __attribute__((target("avx2"))) {
+    __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    return _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), _mm256_cmpeq_epi8(bytes, sub)),
+        _mm256_cmpeq_epi8(bytes, zero));
+  };
+  std::size_t at = 0;
+  for (; at + 64 <= size; at += 64) {
+    __m256i low = special(data + at), high = special(data + at + 32);
+    if (_mm256_testz_si256(_mm256_or_si256(low, high), _mm256_or_si256(low, high))) continue;
+    std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+                         std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))}
+                             << 32;
+    return at + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+  return at + find_special_byte(data + at, size - at);
+}
+#endif
+
 }  // namespace
+
+SpecialByteFinder fastest_special_byte_finder() {
+#if VORLIX_AVX2
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return find_special_byte_avx2;
+#endif
+  return find_special_byte_baseline;
+}
 
 QuietWordSkipper fastest_quiet_word_skipper() {
 #if VORLIX_AVX2

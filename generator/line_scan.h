@@ -2,6 +2,7 @@
 // over without looking at each one.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -90,6 +91,25 @@ inline ByteMasks classify_64(const char* data, LeadBytes lead) {
 }
 #endif
 
+// The line ends alone among the 64 bytes at data.
+inline std::uint64_t line_ends_64(const char* data) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  std::uint64_t ends = 0;
+  for (int i = 0; i < 4; ++i) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * i));
+    ends |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))}
+            << (16 * i);
+  }
+  return ends;
+#else
+  std::uint64_t ends = 0;
+  for (int i = 0; i < 64; ++i)
+    if (data[i] == '\n') ends |= std::uint64_t{1} << i;
+  return ends;
+#endif
+}
+
 // Set bits in a word (no popcount instruction is assumed).
 inline unsigned count_bits(std::uint64_t x) {
   x = x - ((x >> 1) & 0x5555555555555555u);
@@ -133,6 +153,32 @@ inline std::size_t skip_quiet_words(const char* data, std::size_t at, std::size_
 #endif
   return at;
 }
+
+// The offset of the first CR, byte 26 or NUL among the size bytes at data
+// (size when there is none): what the text-mode rules and the binary test
+// look for, found in one pass over a block instead of one pass for each.
+inline std::size_t find_special_byte(const char* data, std::size_t size) {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), sub = _mm_set1_epi8(26), zero = _mm_setzero_si128();
+  for (; at + 16 <= size; at += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    __m128i found =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, sub)),
+                     _mm_cmpeq_epi8(bytes, zero));
+    if (int mask = _mm_movemask_epi8(found))
+      return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+  }
+#endif
+  for (; at < size; ++at)
+    if (data[at] == '\r' || data[at] == 26 || data[at] == 0) return at;
+  return size;
+}
+
+// find_special_byte, or a faster loop with the same results where the
+// processor has wider vectors.
+using SpecialByteFinder = std::size_t (*)(const char* data, std::size_t size);
+SpecialByteFinder fastest_special_byte_finder();
 
 // skip_quiet_words, or a faster loop with the same results where the
 // processor has wider vectors.

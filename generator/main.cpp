@@ -7,6 +7,8 @@
 #include "run.h"
 
 int main(int argc, char** argv) {
+  // Before anything is opened: a closed standard stream must not become a file.
+  platform::start_up();
   std::vector<std::string> arguments;
   if (const char* raw = platform::raw_command_line())
     arguments = vorlix::split_command_line(raw);

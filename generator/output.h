@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,22 +21,19 @@ class BufferedStream {
 
   // Appends the pieces, which hold no line feed, and a CR LF; a console gets
   // each line at once.
-  int write_line(std::string_view first, std::string_view second = {});
+  platform::Error write_line(std::string_view first, std::string_view second = {});
   // The same for a text that may hold line feeds (a name can): each one
   // becomes a CR LF too.
-  int write_text_line(std::string_view text);
-  int flush();
-  // Bytes handed to the system so far.
-  std::uint64_t written() const { return written_; }
+  platform::Error write_text_line(std::string_view text);
+  platform::Error flush();
 
  private:
-  int append(std::string_view bytes);
-  int end_line();
+  platform::Error append(std::string_view bytes);
+  platform::Error end_line();
 
   platform::Handle handle_;
   bool line_at_once_;
   std::size_t used_ = 0;
-  std::uint64_t written_ = 0;
   char buffer_[64 * 1024];
 };
 
@@ -55,13 +51,21 @@ class ReportOutput {
   BufferedStream stream_;
 };
 
-// The header output: created or emptied by its first write; "-" is
-// standard output. An existing file is rewritten in place and cut to the
-// bytes written when it is closed, also after a fatal diagnostic.
+// How the header output's file comes to be.
+enum class HeaderFile {
+  truncated,  // created, or an existing file emptied in place
+  fresh,      // an existing name removed first, then a new file of its own
+};
+
+// The header output, opened by its first write; "-" is standard output.
 class HeaderOutput {
  public:
-  HeaderOutput(const Diagnostics& diagnostics, ReportOutput* standard_output, std::string name)
-      : diagnostics_(diagnostics), standard_output_(standard_output), name_(std::move(name)) {}
+  HeaderOutput(const Diagnostics& diagnostics, ReportOutput* standard_output, std::string name,
+               HeaderFile kind)
+      : diagnostics_(diagnostics),
+        standard_output_(standard_output),
+        name_(std::move(name)),
+        kind_(kind) {}
   HeaderOutput(const HeaderOutput&) = delete;
   HeaderOutput& operator=(const HeaderOutput&) = delete;
 
@@ -75,11 +79,13 @@ class HeaderOutput {
 
  private:
   BufferedStream& stream();
-  int finish();
+  platform::Error open_file();
+  platform::Error finish();
 
   const Diagnostics& diagnostics_;
   ReportOutput* standard_output_;
   std::string name_;
+  HeaderFile kind_;
   BufferedStream* stream_ = nullptr;
   platform::Handle file_ = platform::kNoHandle;
   bool closed_ = false;

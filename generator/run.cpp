@@ -1,7 +1,7 @@
 #include "run.h"
 
-#include <optional>
 #include <new>
+#include <optional>
 
 #include "fatal.h"
 #include "line_reader.h"
@@ -24,7 +24,8 @@ struct RunState {
         reader(diagnostics, &source),
         line(diagnostics, &reader),
         report(diagnostics),
-        header(diagnostics, &report, settings.output_target) {}
+        header(diagnostics, &report, settings.output_target,
+               settings.compare ? HeaderFile::fresh : HeaderFile::truncated) {}
   SourceFile source;
   LineReader reader;
   SourceLine line;
@@ -74,7 +75,15 @@ void end_phase(const Settings& settings, RunState& state, const Diagnostics& dia
   state.header.write_line("#endif");
   state.header.close();
   state.report.flush();
-  if (settings.compare) run_update_step(settings, diagnostics);
+  if (!settings.compare) return;
+  if (diagnostics.source_failed()) {
+    // A source that could not be read says nothing about the exports: the
+    // existing header stays and the empty frame goes (if removing it fails,
+    // the next run replaces it).
+    (void)platform::remove_file(settings.output_target.c_str());
+    return;
+  }
+  run_update_step(settings, diagnostics);
 }
 
 // The one way a run ends early: the diagnostic, then what was written is kept.
@@ -129,8 +138,7 @@ int run(const std::vector<std::string>& arguments) {
   } catch (const RunAborted& aborted) {
     return abort_run(aborted.line, *state);
   } catch (const std::bad_alloc&) {
-    return abort_run(diagnostics.diagnostic_line("insufficient memory for string storage"),
-                     *state);
+    return abort_run(diagnostics.diagnostic_line("insufficient memory for string storage"), *state);
   }
   return diagnostics.source_failed() ? 1 : 0;
 }

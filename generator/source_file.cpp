@@ -11,24 +11,24 @@ void SourceFile::finish() {
   state_ = State::Done;
 }
 
-int SourceFile::read(char* buffer, std::size_t size, std::size_t* count) {
+platform::Error SourceFile::read(char* buffer, std::size_t size, std::size_t* count) {
   *count = 0;
   if (state_ == State::NotOpen) {
     if (name_.empty()) {
       handle_ = platform::standard_input();
-    } else if (int error = platform::open_for_reading(name_.c_str(), &handle_)) {
+    } else if (platform::Error error = platform::open_for_reading(name_.c_str(), &handle_)) {
       diagnostics_.report_unopenable_source(name_, error);
       state_ = State::Done;
-      return 0;
+      return {};
     } else {
       owned_ = true;
     }
     state_ = State::Open;
   }
-  if (state_ == State::Done) return 0;
-  if (int error = platform::read_some(handle_, buffer, size, count)) return error;
+  if (state_ == State::Done) return {};
+  if (platform::Error error = platform::read_some(handle_, buffer, size, count)) return error;
   if (*count == 0) finish();
-  return 0;
+  return {};
 }
 
 }  // namespace vorlix

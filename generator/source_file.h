@@ -15,7 +15,7 @@ class SourceFile final : public ByteSource {
   SourceFile(Diagnostics& diagnostics, std::string name)
       : diagnostics_(diagnostics), name_(std::move(name)) {}
   ~SourceFile() override;
-  int read(char* buffer, std::size_t size, std::size_t* count) override;
+  platform::Error read(char* buffer, std::size_t size, std::size_t* count) override;
 
  private:
   enum class State { NotOpen, Open, Done };

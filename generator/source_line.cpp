@@ -1,33 +1,129 @@
 #include "source_line.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <functional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vorlix {
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+// The first offset from i on whose byte is a blank (want_blank) or is not
+// one, or text.size(); 16 bytes at a time while they last.
+std::size_t find_blank_or_not(std::string_view text, std::size_t i, bool want_blank) {
+  std::size_t size = text.size();
+#if defined(__SSE2__)
+  const unsigned flip = want_blank ? 0u : 0xffffu;
+  for (; i + 16 <= size; i += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+    if (unsigned found = static_cast<unsigned>(_mm_movemask_epi8(blanks)) ^ flip)
+      return i + static_cast<std::size_t>(std::countr_zero(found));
+  }
+#endif
+  while (i < size && is_blank(text[i]) != want_blank) ++i;
+  return i;
+}
+
 // The n-th blank-separated word of text (from 1), or "" beyond the last.
 std::string_view nth_word(std::string_view text, std::size_t n) {
   std::size_t i = 0, size = text.size();
   for (;;) {
-    while (i < size && is_blank(text[i])) ++i;
+    i = find_blank_or_not(text, i, false);
     if (i == size) return {};
     std::size_t start = i;
-    while (i < size && !is_blank(text[i])) ++i;
+    i = find_blank_or_not(text, i, true);
     if (--n == 0) return text.substr(start, i - start);
   }
 }
 
+constexpr std::size_t kNoWordLimit = static_cast<std::size_t>(-1);
+
 std::size_t count_words(std::string_view text, std::size_t stop_after) {
   std::size_t count = 0, i = 0, size = text.size();
   while (count <= stop_after) {
-    while (i < size && is_blank(text[i])) ++i;
+    i = find_blank_or_not(text, i, false);
     if (i == size) break;
     ++count;
-    while (i < size && !is_blank(text[i])) ++i;
+    i = find_blank_or_not(text, i, true);
   }
   return count;
+}
+
+// Writes the words of text, each behind one space, to out (which has room
+// for text.size() bytes); returns how many bytes that is. Runs of 16 bytes
+// whose blanks are single spaces between words are copied whole.
+std::size_t join_words(std::string_view text, char* out) {
+  std::size_t length = 0, i = 0, size = text.size();
+  bool space_due = false;
+  while (i < size) {
+    char c = text[i];
+    if (is_blank(c)) {
+      space_due = true;
+      ++i;
+      continue;
+    }
+    if (space_due) {
+      out[length++] = ' ';
+      space_due = false;
+    }
+#if defined(__SSE2__)
+    // Inside a word: 16 bytes that end in a word byte and hold no tab and no
+    // two blanks side by side stay as they are.
+    if (i + 16 <= size) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+      unsigned spaces =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+      unsigned tabs =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))));
+      if (tabs == 0 && (spaces & (spaces << 1)) == 0 && (spaces & 0x8000u) == 0) {
+        std::memcpy(out + length, text.data() + i, 16);
+        length += 16;
+        i += 16;
+        continue;
+      }
+    }
+#endif
+    out[length++] = c;
+    ++i;
+  }
+  return length;
+}
+
+// *marks, those of a text, become those of value followed by that text.
+void put_behind(std::string_view value, TextMarks* marks) {
+  if (value.empty()) return;
+  // A word of letters, such as "extern", holds no marks and no blanks.
+  bool letters_only = std::all_of(value.begin(), value.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  });
+  TextMarks head;
+  if (letters_only)
+    head.single_spaced = false;  // it does not begin with a space
+  else
+    find_marks(value, &head);
+  auto shifted = [&](std::size_t offset) {
+    return offset == TextMarks::kNone ? offset : value.size() + offset;
+  };
+  if (head.equal == TextMarks::kNone) {
+    head.equal = shifted(marks->equal);
+    head.parens_before_equal = head.parens + marks->parens_before_equal;
+  }
+  if (head.semicolon == TextMarks::kNone) head.semicolon = shifted(marks->semicolon);
+  marks->equal = head.equal;
+  marks->semicolon = head.semicolon;
+  marks->parens_before_equal = head.parens_before_equal;
+  marks->braces += head.braces;
+  marks->parens += head.parens;
+  marks->close_brace = marks->close_brace || head.close_brace;
+  // The text follows word 1, so it begins with a blank when it is not empty.
+  marks->single_spaced = marks->single_spaced && head.single_spaced;
 }
 
 }  // namespace
@@ -71,54 +167,79 @@ std::string_view SourceLine::word(std::size_t n) {
   }
   if (n == 1) return word1_;
   // Past word 1 the words are the same whether or not it was replaced.
-  std::size_t after_word1 = static_cast<std::size_t>(word1_.data() - text_.data()) + word1_.size();
   return word1_.empty() && !word1_replaced_ ? std::string_view()
-                                            : nth_word(text_.substr(after_word1), n - 1);
+                                            : nth_word(text_.substr(after_word1()), n - 1);
 }
 
 std::size_t SourceLine::word_count() {
   derive_words();
-  if (word1_replaced_) return replaced_count_;
-  return count_words(text_, static_cast<std::size_t>(-1));
+  if (word1_replaced_) return 1 + count_words(text_.substr(after_word1()), kNoWordLimit);
+  return count_words(text_, kNoWordLimit);
+}
+
+std::size_t SourceLine::after_word1() const {
+  return static_cast<std::size_t>(word1_.data() - text_.data()) + word1_.size();
 }
 
 char* SourceLine::spare_buffer() {
   // Rebuilding reads the old text while writing the new one: use the buffer
-  // that does not hold the current text.
-  return text_.data() == edit_[0] ? edit_[1] : edit_[0];
+  // that does not hold the current text (which may start inside it).
+  const char* at = text_.data();
+  std::less<const char*> before;  // a total order, also for unrelated pointers
+  bool in_first = !before(at, edit_[0]) && before(at, edit_[0] + kLineBufferSize);
+  return in_first ? edit_[1] : edit_[0];
 }
 
-void SourceLine::replace_word1(std::string_view value) {
+TextMarks SourceLine::replace_word1(std::string_view value) {
   std::string_view old_word1 = word(1);
-  std::string_view rest =
-      old_word1.empty() && !word1_replaced_
-          ? std::string_view()  // a line without words
-          : text_.substr(static_cast<std::size_t>(old_word1.data() - text_.data()) +
-                         old_word1.size());
-  char* out = spare_buffer();
-  std::size_t length = 0, count = 1;
-  auto append = [&](std::string_view piece) {
-    if (length + piece.size() >= kLineBufferSize)
+  std::string_view rest = old_word1.empty() && !word1_replaced_
+                              ? std::string_view()  // a line without words
+                              : text_.substr(after_word1());
+  TextMarks marks = marks_of(rest);
+  if (marks.single_spaced) {
+    // The words after word 1 already stand as the rebuilt text has them.
+    if (value.size() + rest.size() >= kLineBufferSize)
       diagnostics_.fail("Record too long (LIMIT: 20000 bytes)");
-    std::memcpy(out + length, piece.data(), piece.size());
-    length += piece.size();
-  };
-  append(value);
-  for (std::size_t i = 0; i < rest.size();) {
-    if (is_blank(rest[i])) {
-      ++i;
-      continue;
+    if (value.empty()) {
+      text_ = rest;  // in place: nothing is copied
+    } else {
+      char* out = spare_buffer();
+      std::memcpy(out, value.data(), value.size());
+      // A line without words has no text behind word 1, not even a pointer.
+      if (!rest.empty()) std::memcpy(out + value.size(), rest.data(), rest.size());
+      text_ = std::string_view(out, value.size() + rest.size());
     }
-    std::size_t start = i;
-    while (i < rest.size() && !is_blank(rest[i])) ++i;
-    append(" ");
-    append(rest.substr(start, i - start));
-    ++count;
+    put_behind(value, &marks);
+  } else {
+    char* out = spare_buffer();
+    if (value.size() >= kLineBufferSize) diagnostics_.fail("Record too long (LIMIT: 20000 bytes)");
+    std::memcpy(out, value.data(), value.size());
+    std::size_t length = value.size();
+    if (value.size() + rest.size() < kLineBufferSize) {
+      length += join_words(rest, out + length);  // nothing can reach the limit
+    } else {
+      for (std::size_t i = find_blank_or_not(rest, 0, false); i < rest.size();) {
+        std::size_t word_end = find_blank_or_not(rest, i, true);
+        std::size_t size = word_end - i;
+        if (length + 1 + size >= kLineBufferSize)
+          diagnostics_.fail("Record too long (LIMIT: 20000 bytes)");
+        out[length] = ' ';
+        std::memcpy(out + length + 1, rest.data() + i, size);
+        length += 1 + size;
+        i = find_blank_or_not(rest, word_end, false);
+      }
+    }
+    text_ = std::string_view(out, length);
+    // Only blanks went: the counts stay, the first '=' and ';' moved.
+    std::string_view rebuilt = text_.substr(value.size());
+    if (marks.equal != TextMarks::kNone) marks.equal = rebuilt.find('=');
+    if (marks.semicolon != TextMarks::kNone) marks.semicolon = rebuilt.find(';');
+    marks.single_spaced = true;
+    put_behind(value, &marks);
   }
-  text_ = std::string_view(out, length);
   word1_ = text_.substr(0, value.size());
   word1_known_ = word1_replaced_ = true;
-  replaced_count_ = count;
+  return marks;
 }
 
 void SourceLine::replace_text(std::string_view value) {

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "fatal.h"
 #include "line_reader.h"
+#include "text_marks.h"
 
 namespace vorlix {
 
@@ -30,26 +32,31 @@ class SourceLine {
   bool next_with_word1(const Word1Filter& filter);
 
   std::string_view text() const { return text_; }
-  unsigned long number() const { return number_; }
-  const unsigned long* number_address() const { return &number_; }
+  // 64 bits everywhere: a source may have more lines than a 32-bit long counts.
+  std::uint64_t number() const { return number_; }
+  const std::uint64_t* number_address() const { return &number_; }
 
   // Word n (from 1); the empty text beyond the last word.
   std::string_view word(std::size_t n);
   std::size_t word_count();
 
-  // Word 1 becomes value; the text is rebuilt from all words joined by one blank.
-  void replace_word1(std::string_view value);
+  // Word 1 becomes value; the text is rebuilt from all words joined by one
+  // blank. Gives the marks of the new text, found in the same pass; words
+  // after word 1 that already stand one blank apart are not copied when the
+  // value is empty.
+  TextMarks replace_word1(std::string_view value);
   // The text becomes value; its words are derived at once.
   void replace_text(std::string_view value);
 
  private:
   void derive_words();
+  std::size_t after_word1() const;
   char* spare_buffer();
 
   const Diagnostics& diagnostics_;
   LineReader* reader_;
   std::string_view text_;
-  unsigned long number_ = 0;
+  std::uint64_t number_ = 0;
   bool words_derived_ = false;
   bool at_end_ = false;
   // Word 1 once found; after replace_word1 it is exactly the value given,
@@ -57,7 +64,6 @@ class SourceLine {
   std::string_view word1_;
   bool word1_known_ = false;
   bool word1_replaced_ = false;
-  std::size_t replaced_count_ = 0;
   char edit_[2][kLineBufferSize];
 };
 

@@ -12,8 +12,8 @@ std::string strupper(std::string_view text) {
   return upper;
 }
 
-long bracecount(std::string_view text, char left, char right) {
-  long balance = 0;
+std::int64_t bracecount(std::string_view text, char left, char right) {
+  std::int64_t balance = 0;
   for (char c : text) balance += (c == left) - (c == right);
   return balance;
 }

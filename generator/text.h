@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +15,9 @@ namespace vorlix {
 // Copy of text with a-z made capital; every other byte unchanged.
 std::string strupper(std::string_view text);
 
-// Occurrences of left minus occurrences of right.
-long bracecount(std::string_view text, char left, char right);
+// Occurrences of left minus occurrences of right; balances summed over many
+// lines use the same 64-bit type.
+std::int64_t bracecount(std::string_view text, char left, char right);
 
 // True when text contains needle (an empty needle is always found).
 bool contains(std::string_view text, std::string_view needle);

@@ -1,6 +1,5 @@
-// The one interface between the programs and the operating system.
-// Every function reports failure as a value: 0 for success, otherwise the
-// system's error number (errno on POSIX). No program logic lives behind it.
+// The one interface between the programs and the operating system. Every
+// call reports failure as a value; no program logic lives behind it.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +9,26 @@
 
 namespace platform {
 
+// A failed call: the C library's error number (errno), which messages show
+// as a number, and the system's own code, whose text error_text gives. They
+// are the same on POSIX; number 0 means success.
+struct Error {
+  int number = 0;
+  std::uint32_t system = 0;
+  explicit operator bool() const { return number != 0; }
+};
+
+// An error known by its C library number alone.
+inline Error error_number(int number) { return Error{number, static_cast<std::uint32_t>(number)}; }
+
 using Handle = std::intptr_t;
 inline constexpr Handle kNoHandle = -1;
+
+// Makes the standard streams safe to use before anything else is opened: a
+// closed one is opened on the null device (so no file opened later takes its
+// place), all three carry bytes unchanged, and writing to a closed pipe fails
+// with an error instead of ending the process.
+void start_up();
 
 // Standard streams of the process.
 Handle standard_input();
@@ -21,47 +38,48 @@ Handle standard_error();
 // True when the handle is an interactive console (a terminal).
 bool is_console(Handle handle);
 
-// Opens an existing file for reading only, shared with other readers and
-// writers; a directory is refused as it would be on every platform.
-int open_for_reading(const char* path, Handle* handle);
+// Opens an existing file for reading only, shared with other readers,
+// writers and deleters; a directory is refused.
+Error open_for_reading(const char* path, Handle* handle);
 
-// Creates a file, or truncates an existing one, for writing only.
-int create_for_writing(const char* path, Handle* handle);
+// The same for a file that must be at hand at once: a FIFO, socket or named
+// pipe is refused too, so the call never waits for another process.
+Error open_at_hand_for_reading(const char* path, Handle* handle);
 
-// Opens a file for writing only, creating it if missing. Its old bytes stay
-// until cut_to_size: rewriting a file in place spares the file system the
-// work of freeing and allocating its blocks.
-int open_for_rewriting(const char* path, Handle* handle);
+// Creates a file, or truncates an existing one, for writing only; a FIFO,
+// socket or named pipe is refused (devices such as the null device are not).
+Error create_for_writing(const char* path, Handle* handle);
 
-// Cuts a regular file to size bytes; other kinds of file are left alone.
-int cut_to_size(Handle handle, std::uint64_t size);
+// Creates a new file for writing only; fails when the name exists in any
+// form (a link included), so nothing but the new file is ever written.
+Error create_new(const char* path, Handle* handle);
 
 // Reads up to size bytes; *count is 0 only at end of file.
-int read_some(Handle handle, void* buffer, std::size_t size, std::size_t* count);
+Error read_some(Handle handle, void* buffer, std::size_t size, std::size_t* count);
 
 // Writes all size bytes, retrying short writes.
-int write_all(Handle handle, const void* buffer, std::size_t size);
+Error write_all(Handle handle, const void* buffer, std::size_t size);
 
 // Closes a handle opened by this interface.
-int close_handle(Handle handle);
+Error close_handle(Handle handle);
 
-// The system's text for an error number, or nullptr when it has none.
-const char* error_text(int error);
+// The system's text for an error (one line), or "" when it has none.
+std::string error_text(Error error);
 
 // Succeeds when the file's attributes can be read (a directory counts).
-int query_attributes(const char* path);
+Error query_attributes(const char* path);
 
 // True when both names exist and designate one file (links, "./", case).
 bool same_file(const char* first, const char* second);
 
 // Renames, failing when the target name exists.
-int rename_no_replace(const char* from, const char* to);
+Error rename_no_replace(const char* from, const char* to);
 
 // Renames over an existing target in one atomic step.
-int rename_replace(const char* from, const char* to);
+Error rename_replace(const char* from, const char* to);
 
-// Deletes a file name.
-int remove_file(const char* path);
+// Deletes a file name (a link itself, not what it points to).
+Error remove_file(const char* path);
 
 // The command line as one text where the system hands it over unsplit
 // (Windows); nullptr where the invoking shell has split it already.
@@ -74,7 +92,28 @@ std::string program_path(const char* invoked_as);
 const char* environment_variable(const char* name);
 
 // Names in a directory ("" is the current one), without "." and "..".
-int list_directory(const char* directory, std::vector<std::string>* names);
+Error list_directory(const char* directory, std::vector<std::string>* names);
+
+// True for a byte that separates directories in this system's paths.
+bool is_path_separator(char c);
+
+// The shell used when no variable names one, and the switch that makes this
+// system's shells run one command string.
+std::string default_command_shell();
+const char* default_command_switch();
+
+// True on the 95/98/Me family of Windows (whose command.com takes a command
+// line without quoting); false everywhere else.
+bool is_legacy_windows();
+
+// A program to start. Systems that pass an argument vector use arguments;
+// systems that pass one command line use command_line.
+struct ProcessRequest {
+  std::string program;                 // a path, or with search a bare name
+  bool search = false;                 // find program as the system's shell would
+  std::vector<std::string> arguments;  // the first is the program's own name
+  std::string command_line;            // the arguments as one text
+};
 
 // How a child process ended.
 struct ProcessOutcome {
@@ -82,26 +121,9 @@ struct ProcessOutcome {
   int code = 0;         // exit status, or the signal number
 };
 
-// The shell used when no variable names one.
-std::string default_command_shell();
-
-// The switch that makes the shell run one command string.
-std::string command_switch(const std::string& shell);
-
-// Quotes one argument so that the shell passes it on unchanged.
-std::string quote_for_shell(const std::string& argument);
-
-// Starts shell by its exact path (no search) with switch and command, in the
-// current directory with the inherited environment and standard handles, and
-// waits without a time limit.
-int run_shell_command(const std::string& shell, const std::string& command_switch,
-                      const std::string& command, ProcessOutcome* outcome);
-
-// True for a byte that separates directories in this system's paths.
-bool is_path_separator(char c);
-
-// Makes a write to a closed pipe fail with an error number instead of
-// ending the process, so a program can finish its work regardless.
-void ignore_broken_pipe();
+// Starts the program in the current directory with the inherited
+// environment, console and standard handles, and waits without a time limit.
+// Fails when the program cannot be found or started.
+Error run_process(const ProcessRequest& request, ProcessOutcome* outcome);
 
 }  // namespace platform

@@ -17,6 +17,61 @@
 extern char** environ;
 
 namespace platform {
+namespace {
+
+Error last_error() { return error_number(errno); }
+
+int open_retrying(const char* path, int flags) {
+  int fd;
+  do {
+    fd = open(path, flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Kinds of file that can make a read or write wait for another process.
+bool may_wait(mode_t mode) { return S_ISFIFO(mode) || S_ISSOCK(mode); }
+
+// Takes an opened descriptor unless it is a kind the caller refuses; clears
+// the non-blocking flag it was opened with.
+Error take_descriptor(int fd, bool refuse_waiting, Handle* handle) {
+  struct stat info;
+  int error = 0;
+  if (fstat(fd, &info) != 0)
+    error = errno;
+  else if (S_ISDIR(info.st_mode))
+    error = EISDIR;
+  else if (refuse_waiting && may_wait(info.st_mode))
+    error = ENXIO;  // what opening a FIFO without a reader reports
+  else if (refuse_waiting && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    error = errno;
+  if (error != 0) {
+    close(fd);  // nothing was read or written; the refusal is what gets reported
+    return error_number(error);
+  }
+  *handle = fd;
+  return {};
+}
+
+Error open_checked(const char* path, int flags, bool refuse_waiting, Handle* handle) {
+  int fd = open_retrying(path, flags | (refuse_waiting ? O_NONBLOCK : 0));
+  if (fd < 0) return last_error();
+  return take_descriptor(fd, refuse_waiting, handle);
+}
+
+}  // namespace
+
+void start_up() {
+  // Descriptors are handed out lowest first, so a closed 0, 1 or 2 is
+  // taken by the null device here rather than by a header later.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // Without a null device the stream stays closed; nothing better exists.
+    (void)open("/dev/null", O_RDWR);
+  }
+  // Only fails for an invalid signal number; SIGPIPE is always valid.
+  (void)signal(SIGPIPE, SIG_IGN);
+}
 
 Handle standard_input() { return STDIN_FILENO; }
 Handle standard_output() { return STDOUT_FILENO; }
@@ -24,96 +79,68 @@ Handle standard_error() { return STDERR_FILENO; }
 
 bool is_console(Handle handle) { return isatty(static_cast<int>(handle)) == 1; }
 
-int open_for_reading(const char* path, Handle* handle) {
-  int fd;
-  do {
-    fd = open(path, O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return errno;
-  struct stat info;
-  if (fstat(fd, &info) != 0) {
-    int error = errno;
-    close(fd);  // the fstat failure is what gets reported
-    return error;
-  }
-  if (S_ISDIR(info.st_mode)) {
-    close(fd);  // refusing a directory; nothing was read
-    return EISDIR;
-  }
+Error open_for_reading(const char* path, Handle* handle) {
+  return open_checked(path, O_RDONLY, false, handle);
+}
+
+Error open_at_hand_for_reading(const char* path, Handle* handle) {
+  return open_checked(path, O_RDONLY, true, handle);
+}
+
+Error create_for_writing(const char* path, Handle* handle) {
+  return open_checked(path, O_WRONLY | O_CREAT | O_TRUNC, true, handle);
+}
+
+Error create_new(const char* path, Handle* handle) {
+  int fd = open_retrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+  if (fd < 0) return last_error();
   *handle = fd;
-  return 0;
+  return {};
 }
 
-int create_for_writing(const char* path, Handle* handle) {
-  int fd;
-  do {
-    fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return errno;
-  *handle = fd;
-  return 0;
-}
-
-int open_for_rewriting(const char* path, Handle* handle) {
-  int fd;
-  do {
-    fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return errno;
-  *handle = fd;
-  return 0;
-}
-
-int cut_to_size(Handle handle, std::uint64_t size) {
-  struct stat info;
-  if (fstat(static_cast<int>(handle), &info) != 0) return errno;
-  if (!S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) == size) return 0;
-  return ftruncate(static_cast<int>(handle), static_cast<off_t>(size)) == 0 ? 0 : errno;
-}
-
-int read_some(Handle handle, void* buffer, std::size_t size, std::size_t* count) {
+Error read_some(Handle handle, void* buffer, std::size_t size, std::size_t* count) {
   for (;;) {
     ssize_t got = read(static_cast<int>(handle), buffer, size);
     if (got >= 0) {
       *count = static_cast<std::size_t>(got);
-      return 0;
+      return {};
     }
-    if (errno != EINTR) return errno;
+    if (errno != EINTR) return last_error();
   }
 }
 
-int write_all(Handle handle, const void* buffer, std::size_t size) {
+Error write_all(Handle handle, const void* buffer, std::size_t size) {
   const char* bytes = static_cast<const char*>(buffer);
   while (size > 0) {
     ssize_t done = write(static_cast<int>(handle), bytes, size);
     if (done < 0) {
       if (errno == EINTR) continue;
-      return errno;
+      return last_error();
     }
-    if (done == 0) return EIO;
+    if (done == 0) return error_number(EIO);
     bytes += done;
     size -= static_cast<std::size_t>(done);
   }
-  return 0;
+  return {};
 }
 
-int close_handle(Handle handle) {
+Error close_handle(Handle handle) {
   // POSIX leaves the descriptor closed even when close reports EINTR, so
   // it is never retried.
-  if (close(static_cast<int>(handle)) != 0 && errno != EINTR) return errno;
-  return 0;
+  if (close(static_cast<int>(handle)) != 0 && errno != EINTR) return last_error();
+  return {};
 }
 
-const char* error_text(int error) {
-  static char unknown[] = "Unknown error";
-  const char* text = strerror(error);
-  if (text == nullptr || strncmp(text, unknown, sizeof unknown - 1) == 0) return nullptr;
+std::string error_text(Error error) {
+  static const char unknown[] = "Unknown error";
+  const char* text = strerror(static_cast<int>(error.system));
+  if (text == nullptr || strncmp(text, unknown, sizeof unknown - 1) == 0) return {};
   return text;
 }
 
-int query_attributes(const char* path) {
+Error query_attributes(const char* path) {
   struct stat info;
-  return stat(path, &info) == 0 ? 0 : errno;
+  return stat(path, &info) == 0 ? Error{} : last_error();
 }
 
 bool same_file(const char* first, const char* second) {
@@ -122,25 +149,27 @@ bool same_file(const char* first, const char* second) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-int rename_no_replace(const char* from, const char* to) {
+Error rename_no_replace(const char* from, const char* to) {
 #if defined(SYS_renameat2) && defined(RENAME_NOREPLACE)
-  if (syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
-  if (errno != ENOSYS && errno != EINVAL) return errno;
+  if (syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return {};
+  if (errno != ENOSYS && errno != EINVAL) return last_error();
 #endif
   // Without renameat2 (or on a file system lacking it) a hard link claims the
   // name only if it is free; the old name then goes.
-  if (link(from, to) != 0) return errno;
+  if (link(from, to) != 0) return last_error();
   if (unlink(from) != 0) {
-    int error = errno;
+    Error error = last_error();
     unlink(to);  // undo the claim; the unlink failure is what gets reported
     return error;
   }
-  return 0;
+  return {};
 }
 
-int rename_replace(const char* from, const char* to) { return rename(from, to) == 0 ? 0 : errno; }
+Error rename_replace(const char* from, const char* to) {
+  return rename(from, to) == 0 ? Error{} : last_error();
+}
 
-int remove_file(const char* path) { return unlink(path) == 0 ? 0 : errno; }
+Error remove_file(const char* path) { return unlink(path) == 0 ? Error{} : last_error(); }
 
 const char* raw_command_line() { return nullptr; }
 
@@ -154,45 +183,43 @@ std::string program_path(const char* invoked_as) {
 
 const char* environment_variable(const char* name) { return getenv(name); }
 
-int list_directory(const char* directory, std::vector<std::string>* names) {
+Error list_directory(const char* directory, std::vector<std::string>* names) {
   DIR* dir = opendir(*directory != '\0' ? directory : ".");
-  if (dir == nullptr) return errno;
+  if (dir == nullptr) return last_error();
   errno = 0;
   while (struct dirent* entry = readdir(dir)) {
     const char* name = entry->d_name;
     if (strcmp(name, ".") != 0 && strcmp(name, "..") != 0) names->push_back(name);
   }
-  int error = errno;
+  Error error = last_error();
   closedir(dir);  // the listing is complete; a close failure changes nothing
   return error;
 }
 
+bool is_path_separator(char c) { return c == '/'; }
+
 std::string default_command_shell() { return "/bin/sh"; }
 
-std::string command_switch(const std::string&) { return "-c"; }
+const char* default_command_switch() { return "-c"; }
 
-std::string quote_for_shell(const std::string& argument) {
-  std::string quoted = "'";
-  for (char c : argument) {
-    if (c == '\'')
-      quoted += "'\\''";
-    else
-      quoted += c;
-  }
-  quoted += '\'';
-  return quoted;
-}
+bool is_legacy_windows() { return false; }
 
-int run_shell_command(const std::string& shell, const std::string& command_switch,
-                      const std::string& command, ProcessOutcome* outcome) {
-  char* argv[] = {const_cast<char*>(shell.c_str()), const_cast<char*>(command_switch.c_str()),
-                  const_cast<char*>(command.c_str()), nullptr};
+Error run_process(const ProcessRequest& request, ProcessOutcome* outcome) {
+  std::vector<char*> argv;
+  for (const std::string& argument : request.arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   pid_t pid;
-  int error = posix_spawn(&pid, shell.c_str(), nullptr, nullptr, argv, environ);
-  if (error != 0) return error;
+  // posix_spawnp searches PATH as execvp does; both report a program that
+  // cannot be executed as an error of the call.
+  int error =
+      request.search
+          ? posix_spawnp(&pid, request.program.c_str(), nullptr, nullptr, argv.data(), environ)
+          : posix_spawn(&pid, request.program.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (error != 0) return error_number(error);
   int status;
   while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return errno;
+    if (errno != EINTR) return last_error();
   }
   if (WIFEXITED(status)) {
     outcome->exited = true;
@@ -201,14 +228,7 @@ int run_shell_command(const std::string& shell, const std::string& command_switc
     outcome->exited = false;
     outcome->code = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   }
-  return 0;
-}
-
-bool is_path_separator(char c) { return c == '/'; }
-
-void ignore_broken_pipe() {
-  // Only fails for an invalid signal number; SIGPIPE is always valid.
-  (void)signal(SIGPIPE, SIG_IGN);
+  return {};
 }
 
 }  // namespace platform

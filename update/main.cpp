@@ -8,6 +8,8 @@
 #include "sync.h"
 
 int main(int argc, char** argv) {
+  // Before anything is opened: a closed standard stream must not become a file.
+  platform::start_up();
   std::vector<std::string> arguments;
   if (const char* raw = platform::raw_command_line())
     arguments = vorlixsync::split_command_line(raw);

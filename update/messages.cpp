@@ -18,7 +18,7 @@ void Messages::line(std::string_view text) {
 
 void Messages::flush() {
   if (broken_ || pending_.empty()) return;
-  if (platform::write_all(handle_, pending_.data(), pending_.size()) != 0) broken_ = true;
+  if (platform::write_all(handle_, pending_.data(), pending_.size())) broken_ = true;
   pending_.clear();
 }
 

@@ -34,14 +34,14 @@ int show_usage(Run& run) {
 }
 
 // file1 is absent: file2 takes its name unless the name has been taken since.
-int create(Run& run, int existence_error) {
-  int rename_error = platform::rename_no_replace(run.file2.c_str(), run.file1.c_str());
+int create(Run& run, platform::Error existence_error) {
+  platform::Error rename_error = platform::rename_no_replace(run.file2.c_str(), run.file1.c_str());
   // The trace shows the error number left by the last failure: the rename's,
   // or else the existence test's.
-  int shown_error = rename_error != 0 ? rename_error : existence_error;
-  run.messages.line(run.file2 + " " + run.file1 + " " + (rename_error != 0 ? "-1" : "0") + " " +
-                    std::to_string(shown_error));
-  if (rename_error != 0) {
+  platform::Error shown_error = rename_error ? rename_error : existence_error;
+  run.messages.line(run.file2 + " " + run.file1 + " " + (rename_error ? "-1" : "0") + " " +
+                    std::to_string(shown_error.number));
+  if (rename_error) {
     run.messages.line(run.name + ": Can't rename " + run.file2 + " to " + run.file1);
     return kUnchanged;
   }
@@ -72,7 +72,7 @@ int act_on(Run& run, TextComparison comparison) {
     case TextComparison::different:
       break;
   }
-  if (platform::rename_replace(run.file2.c_str(), run.file1.c_str()) != 0) {
+  if (platform::rename_replace(run.file2.c_str(), run.file1.c_str())) {
     run.messages.line(run.name + ": Can't replace " + run.file1);
     return kUnchanged;
   }
@@ -82,12 +82,13 @@ int act_on(Run& run, TextComparison comparison) {
 
 int compare_and_act(Run& run) {
   platform::Handle first = platform::kNoHandle;
-  if (platform::open_for_reading(run.file1.c_str(), &first) != 0) {
+  // A FIFO or socket is refused rather than waited on.
+  if (platform::open_at_hand_for_reading(run.file1.c_str(), &first)) {
     run.messages.line(run.name + ": Can't open " + run.file1);
     return kUnchanged;
   }
   platform::Handle second = platform::kNoHandle;
-  if (platform::open_for_reading(run.file2.c_str(), &second) != 0) {
+  if (platform::open_at_hand_for_reading(run.file2.c_str(), &second)) {
     close_after_reading(first);
     run.messages.line(run.name + ": Can't open " + run.file2);
     return kUnchanged;
@@ -108,16 +109,14 @@ int compare_and_act(Run& run) {
 }
 
 int sync_files(Run& run) {
-  int existence_error = platform::query_attributes(run.file1.c_str());
-  if (existence_error != 0) return create(run, existence_error);
+  platform::Error existence_error = platform::query_attributes(run.file1.c_str());
+  if (existence_error) return create(run, existence_error);
   return compare_and_act(run);
 }
 
 }  // namespace
 
 int run(const std::vector<std::string>& arguments) {
-  // Messages that cannot be written must not end the run before its file work.
-  platform::ignore_broken_pipe();
   Messages messages(platform::standard_output());
   const char* invoked_as = arguments.empty() ? nullptr : arguments[0].c_str();
   Run run{messages, program_name(platform::program_path(invoked_as)), {}, {}};

@@ -21,7 +21,7 @@ class FileText {
   bool refill() {
     if (next_ != end_ || at_end_of_file_) return true;
     std::size_t count = 0;
-    if (platform::read_some(handle_, block_.data(), block_.size(), &count) != 0) return false;
+    if (platform::read_some(handle_, block_.data(), block_.size(), &count)) return false;
     at_end_of_file_ = count == 0;
     next_ = block_.data();
     end_ = next_ + count;

@@ -3,50 +3,17 @@
 Run as: test_compare_mode.py VORLIX VORLIXSYNC
 """
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
-import unittest
 
-VORLIX = VORLIXSYNC = None
+import program_dir
+from program_dir import OLD, ProgramDir
 
 SOURCE = b"\nEXPORT int counter = 0;\nint body(void) { return 1; }\n"
 HEADER = b"#ifndef M_H\r\n#define M_H\r\n\r\n\r\nextern int counter ;\r\n\r\n#endif\r\n"
-BANNER = b"vorlix 1.0 - header generator\r\n"
-OLD = 1_000_000_000  # a modification time long past
 
 
-class CompareMode(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="vorlix-compare-")
-        self.bin = os.path.join(self.dir, ".bin")
-        os.mkdir(self.bin)
-        os.symlink(VORLIXSYNC, os.path.join(self.bin, "vorlixsync"))
-        self.env = {"PATH": self.bin + ":/usr/bin:/bin", "SHELL": "/bin/sh"}
-
-    def tearDown(self):
-        shutil.rmtree(self.dir)
-
-    def write(self, name, data):
-        with open(os.path.join(self.dir, name), "wb") as f:
-            f.write(data)
-
-    def read(self, name):
-        with open(os.path.join(self.dir, name), "rb") as f:
-            return f.read()
-
-    def files(self):
-        return sorted(n for n in os.listdir(self.dir) if n != ".bin")
-
-    def run_vorlix(self, *args, env=None, **kwargs):
-        return subprocess.run(["vorlix", *args], executable=VORLIX, cwd=self.dir,
-                              env=env if env is not None else self.env,
-                              capture_output=True, stdin=subprocess.DEVNULL, **kwargs)
-
-    def report(self, source, header):
-        return BANNER + f"{source} -> {header}\n".encode().replace(b"\n", b"\r\n")
-
+class CompareMode(ProgramDir):
     def test_no_header_yet_is_created(self):
         self.write("m.c", SOURCE)
         r = self.run_vorlix("m.c", "-C")
@@ -81,7 +48,7 @@ class CompareMode(unittest.TestCase):
     def test_report_lines_come_first_in_a_redirected_stdout(self):
         self.write("m.c", SOURCE)
         with open(os.path.join(self.dir, "out.txt"), "wb") as out:
-            r = subprocess.run(["vorlix", "m.c", "-C"], executable=VORLIX, cwd=self.dir,
+            r = subprocess.run(["vorlix", "m.c", "-C"], executable=program_dir.VORLIX, cwd=self.dir,
                                env=self.env, stdout=out, stderr=subprocess.PIPE)
         self.assertEqual(r.returncode, 0)
         self.assertEqual(self.read("out.txt"), self.report("m.c", "m.h") +
@@ -191,5 +158,4 @@ class CompareMode(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    VORLIX, VORLIXSYNC = (os.path.abspath(p) for p in sys.argv[1:3])
-    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
+    program_dir.main(sys.argv)

@@ -23,6 +23,9 @@ CASES_PER_DIR = 400
 MAX_REPORTED = 10
 
 SOURCE_NAMES = [b"m.c", b"sub/x.cpp", b"a.b.cxx", b"./q.c", b"d.d/y.C", b"Mod2.cxx", b"C:n.c"]
+if os.environ.get("VORLIX_TEST_PLATFORM") == "windows":
+    # C: is a drive there, not part of a file name in the current directory.
+    SOURCE_NAMES = [name for name in SOURCE_NAMES if b":" not in name]
 LINE_OPTIONS = [b"-L", b"-l", b"-Lines"]
 
 # --- vocabulary ------------------------------------------------------------

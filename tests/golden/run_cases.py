@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Runs the byte-exact golden cases of vorlix and vorlixsync.
 
-Usage: run_cases.py --vorlix PATH [--vorlixsync PATH] [--keep] FILE.cases...
+Usage: run_cases.py --vorlix PATH [--vorlixsync PATH] [--keep]
+                    [--runner ARG... --launcher PATH] FILE.cases...
 
 Every case runs in a fresh temporary directory that becomes the program's
 current directory.  The program is started with argv[0] set to its bare name
 ("vorlix" or "vorlixsync") and the build directories put in front of PATH, so
-the generator's compare mode finds the update tool.  The case file format is
-described in README.md next to this script.
+the generator's compare mode finds the update tool.  With --runner (an
+emulator such as wine, one --runner per word) and --launcher (the Windows
+launch helper), the cases run against Windows programs; marks in the case
+file say where Windows differs.  The case file format is described in
+README.md next to this script.
 """
 
 import argparse
@@ -20,7 +24,10 @@ import subprocess
 import sys
 import tempfile
 
+from windows_program import launch_environment, windows_path, windows_word
+
 PROGRAMS = ("vorlix", "vorlixsync")
+PLATFORMS = ("posix", "windows")
 TIMEOUT_SECONDS = 30
 
 # ---------------------------------------------------------------------------
@@ -47,6 +54,17 @@ class Case:
         self.inputs = []        # (kind, name, data): file, dir, symlink, hardlink
         self.expect_files = {}  # name -> bytes
         self.expect_gone = set()
+        self.only = None        # the one platform the case is for, if any
+        self.marked = set()     # what a platform mark set: it wins over the unmarked
+        self.cmdline = None     # Windows: the command line after the program name, as typed
+
+    def set(self, what, marked, assign):
+        """Applies an unmarked setting unless a mark for this platform set it."""
+        if marked:
+            self.marked.add(what)
+        elif what in self.marked:
+            return
+        assign()
 
 
 # ---------------------------------------------------------------------------
@@ -127,16 +145,30 @@ def block_bytes(lines, eol, last_eol):
 # ---------------------------------------------------------------------------
 # Case file reader
 
-KEY_RE = re.compile(r"^(program|argv0|args|cwd|env|status):(.*)$")
+KEY_RE = re.compile(r"^(program|argv0|args|cmdline|cwd|env|status|platform)"
+                    r"(?:\[([a-z]+)\])?:(.*)$")
 BLOCK_RE = re.compile(r"^--- (\S+)(.*)$")
+MARK_RE = re.compile(r"\s+\[(posix|windows)\]$")
 
 
-def read_cases(path):
+def split_mark(rest):
+    """Takes a trailing [posix] or [windows] off a block header."""
+    m = MARK_RE.search(rest)
+    if not m:
+        return rest, None
+    return rest[:m.start()], m.group(1)
+
+
+def read_cases(path, platform="posix"):
     with open(path, "rb") as f:
         lines = f.read().decode("latin-1").split("\n")
     cases = []
     case = None
     block = None  # (kind, rest, where, lines)
+
+    def entry(name):
+        """An entry's name: on Windows a backslash separates directories too."""
+        return name.replace("\\", "/") if platform == "windows" else name
 
     def finish_block():
         nonlocal block
@@ -144,6 +176,10 @@ def read_cases(path):
             return
         kind, rest, where, body = block
         block = None
+        rest, mark = split_mark(rest)
+        if mark is not None and mark != platform:
+            return
+        marked = mark is not None
         if kind in ("file", "stdin"):
             name, eol, last = parse_modifiers(rest, b"\n", where)
         else:
@@ -152,18 +188,18 @@ def read_cases(path):
         if kind == "file":
             if not name:
                 raise CaseFileError(f"{where}: file needs a name")
-            case.inputs.append(("file", name, data))
+            case.inputs.append(("file", entry(name), data))
         elif kind == "stdin":
-            case.stdin = data
+            case.set("stdin", marked, lambda: setattr(case, "stdin", data))
         elif kind == "expect":
             what, _, fname = name.partition(" ")
             fname = fname.strip()
-            if what == "stdout" and not fname:
-                case.stdout = data
-            elif what == "stderr" and not fname:
-                case.stderr = data
+            if what in ("stdout", "stderr") and not fname:
+                case.set(what, marked, lambda: setattr(case, what, data))
             elif what == "file" and fname:
-                case.expect_files[fname] = data
+                fname = entry(fname)
+                case.set("file " + fname, marked,
+                         lambda: case.expect_files.__setitem__(fname, data))
             else:
                 raise CaseFileError(f"{where}: expect stdout, stderr or file NAME")
         else:
@@ -193,35 +229,54 @@ def read_cases(path):
         if m:
             finish_block()
             kind, rest = m.group(1), m.group(2).strip()
+            if kind not in ("file", "stdin", "expect") or rest.startswith("gone "):
+                rest, mark = split_mark(rest)
+                if mark is not None and mark != platform:
+                    continue
             if kind == "dir":
-                case.inputs.append(("dir", rest, None))
+                case.inputs.append(("dir", entry(rest), None))
             elif kind in ("symlink", "hardlink"):
                 sep = " -> " if kind == "symlink" else " = "
                 if sep not in rest:
                     raise CaseFileError(f"{where}: --- {kind} NAME{sep}TARGET")
                 name, target = rest.split(sep, 1)
-                case.inputs.append((kind, name.strip(), target.strip()))
+                target = target.strip() if kind == "symlink" else entry(target.strip())
+                case.inputs.append((kind, entry(name.strip()), target))
             elif kind == "gone":
-                case.expect_gone.add(rest)
+                case.expect_gone.add(entry(rest))
             elif kind == "expect" and rest.startswith("gone "):
-                case.expect_gone.add(rest[5:].strip())
+                case.expect_gone.add(entry(rest[5:].strip()))
             else:
                 block = (kind, rest, where, [])
             continue
         m = KEY_RE.match(raw)
         if m:
             finish_block()
-            key, value = m.group(1), m.group(2).strip()
-            if key == "program":
+            key, mark, value = m.group(1), m.group(2), m.group(3).strip()
+            if mark is not None and mark not in PLATFORMS:
+                raise CaseFileError(f"{where}: a mark is one of {PLATFORMS}")
+            if mark is not None and mark != platform:
+                continue
+            marked = mark is not None
+            if key == "platform":
+                if value not in PLATFORMS:
+                    raise CaseFileError(f"{where}: platform is one of {PLATFORMS}")
+                case.only = value
+            elif key == "program":
                 if value not in PROGRAMS:
                     raise CaseFileError(f"{where}: program is one of {PROGRAMS}")
                 case.program = value
             elif key == "cwd":
-                case.cwd = value
+                case.cwd = entry(value)
             elif key == "argv0":
-                case.argv0 = value
+                case.set("argv0", marked, lambda: setattr(case, "argv0", value))
             elif key == "args":
-                case.args = shlex.split(value)
+                words = shlex.split(value)
+                case.set("args", marked, lambda: setattr(case, "args", words))
+            elif key == "cmdline":
+                if platform != "windows" or not marked:
+                    raise CaseFileError(f"{where}: cmdline is for Windows: cmdline[windows]:")
+                case.cmdline = value
             elif key == "env":
                 if value.startswith("-"):
                     case.env[value[1:]] = None
@@ -231,7 +286,8 @@ def read_cases(path):
                 else:
                     raise CaseFileError(f"{where}: env NAME=VALUE or env -NAME")
             elif key == "status":
-                case.status = int(value)
+                status = int(value)
+                case.set("status", marked, lambda: setattr(case, "status", status))
             continue
         raise CaseFileError(f"{where}: cannot read line {raw!r}")
     finish_block()
@@ -318,8 +374,45 @@ def describe(entry):
     return "a directory" if entry[0] == "dir" else "a special file"
 
 
-def run_case(case, programs, keep):
-    program = programs.get(case.program)
+class Runner:
+    """How the programs are started: directly, or through an emulator and
+    the launch helper that gives a Windows program its exact command line."""
+
+    def __init__(self, programs, prefix, launcher):
+        self.programs = programs
+        self.prefix = [os.fsencode(p) for p in prefix]
+        self.launcher = launcher
+        self.platform = "windows" if launcher else "posix"
+
+    def environment(self):
+        env = {os.fsencode(k): os.fsencode(v) for k, v in os.environ.items()}
+        dirs = sorted({os.path.dirname(p) for p in self.programs.values()})
+        path = env.get(b"PATH", b"/usr/bin:/bin")
+        env[b"PATH"] = os.pathsep.join(dirs).encode() + b":" + path
+        if self.launcher:
+            # Wine ignores the Unix PATH; its own PATH ends with WINEPATH.
+            env[b"WINEPATH"] = b";".join(windows_path(os.fsencode(d)) for d in dirs)
+        # Wine reads names and the environment in the Unix locale's code set.
+        env[b"LC_ALL"] = b"C.UTF-8" if self.launcher else b"C"
+        for name in (b"SHELL", b"COMSPEC", b"ComSpec"):  # compare mode's default shell
+            env.pop(name, None)
+        return env
+
+    def command(self, case, program, env):
+        """The argv to start and the executable (None: argv[0] is searched)."""
+        argv0 = fs(case.argv0 or case.program)
+        if not self.launcher:
+            return [argv0] + [fs(a) for a in case.args], os.fsencode(program)
+        if case.cmdline is not None:
+            line = argv0 + b" " + fs(case.cmdline)
+        else:
+            line = b" ".join([windows_word(argv0)] + [windows_word(fs(a)) for a in case.args])
+        launch_environment(env, program, line)
+        return self.prefix + [os.fsencode(self.launcher)], None
+
+
+def run_case(case, runner, keep):
+    program = runner.programs.get(case.program)
     if program is None:
         return [f"  no path given for {case.program}"]
     root = tempfile.mkdtemp(prefix="golden-").encode()
@@ -327,21 +420,15 @@ def run_case(case, programs, keep):
         expected_tree = make_inputs(root, case)
         if case.cwd and fs(case.cwd) not in expected_tree:
             return [f"  cwd {case.cwd} is not among the case's directories"]
-        env = dict(os.environ)
-        env["PATH"] = os.pathsep.join(
-            sorted({os.path.dirname(p) for p in programs.values()})
-            + [env.get("PATH", "/usr/bin:/bin")])
-        env["LC_ALL"] = "C"
-        for name in ("SHELL", "COMSPEC", "ComSpec"):  # compare mode's shell: /bin/sh
-            env.pop(name, None)
+        env = runner.environment()
         for k, v in case.env.items():
             if v is None:
-                env.pop(k, None)
+                env.pop(fs(k), None)
             else:
-                env[k] = v
-        argv = [fs(case.argv0 or case.program)] + [fs(a) for a in case.args]
+                env[fs(k)] = fs(v)
+        argv, executable = runner.command(case, program, env)
         try:
-            done = subprocess.run(argv, executable=program,
+            done = subprocess.run(argv, executable=executable,
                                   cwd=os.path.join(root, fs(case.cwd)), env=env,
                                   input=case.stdin, capture_output=True,
                                   timeout=TIMEOUT_SECONDS)
@@ -378,14 +465,20 @@ def main():
     parser.add_argument("--keep", action="store_true",
                         help="keep every case's directory for inspection")
     parser.add_argument("--only", help="run only cases whose name contains this")
+    parser.add_argument("--runner", action="append", default=[],
+                        help="a word of the emulator command that starts the programs")
+    parser.add_argument("--launcher",
+                        help="the Windows launch helper: the programs are Windows programs")
     parser.add_argument("files", nargs="+")
     options = parser.parse_args()
     programs = {name: os.path.abspath(getattr(options, name))
                 for name in PROGRAMS if getattr(options, name)}
+    runner = Runner(programs, options.runner,
+                    os.path.abspath(options.launcher) if options.launcher else None)
     passed = failed = 0
     for path in options.files:
         try:
-            cases = read_cases(path)
+            cases = read_cases(path, runner.platform)
         except CaseFileError as error:
             print(f"FAIL {error}")
             failed += 1
@@ -393,7 +486,9 @@ def main():
         for case in cases:
             if options.only and options.only not in case.name:
                 continue
-            problems = run_case(case, programs, options.keep)
+            if case.only and case.only != runner.platform:
+                continue
+            problems = run_case(case, runner, options.keep)
             if problems:
                 failed += 1
                 print(f"FAIL {case.name} ({case.where})")

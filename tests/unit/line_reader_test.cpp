@@ -281,8 +281,8 @@ TEST(ReadDifferential, RandomInputsInRandomChunksMatchTheModel) {
 }
 
 TEST(ReadErrors, EndTheRunWithTheSystemText) {
-  const std::string expected =
-      "vorlix: line 0 (BEGIN): error reading file: " + system_error_text(EIO);
+  const std::string expected = "vorlix: line 0 (BEGIN): error reading file: " +
+                               system_error_text(platform::error_number(EIO));
   struct ErrorCase {
     std::string input;
     Lines lines;  // delivered before the failing read

@@ -43,9 +43,9 @@ class Random {
 // What a whole line phase sees: the lines handed to the rules, then either
 // the diagnostic that ended it or the line number at end of input.
 struct Outcome {
-  std::vector<std::pair<unsigned long, std::string>> lines;
+  std::vector<std::pair<std::uint64_t, std::string>> lines;
   std::string diagnostic;
-  unsigned long end_number = 0;
+  std::uint64_t end_number = 0;
   bool operator==(const Outcome&) const = default;
 };
 
@@ -429,6 +429,24 @@ TEST(LineFilter, FastestQuietWordSkipperAgreesWithThePortableLoop) {
     std::size_t actual = fastest(data.data(), from, size, lead, &actual_ends);
     ASSERT_EQ(actual, expected) << "round " << round;
     ASSERT_EQ(actual_ends, expected_ends) << "round " << round;
+  }
+}
+
+// The one-pass search for CR, byte 26 and NUL, in both loops, against a plain
+// search, with the bytes at every place of 16- and 64-byte steps.
+TEST(SpecialBytes, FirstCrSubOrNulInBothLoops) {
+  std::mt19937 random(23);
+  SpecialByteFinder fastest = fastest_special_byte_finder();
+  const char specials[] = {'\r', 26, 0};
+  for (int round = 0; round < 5000; ++round) {
+    std::string data(random() % 300, 'x');
+    for (int n = static_cast<int>(random() % 3); n > 0 && !data.empty(); --n)
+      data[random() % data.size()] = specials[random() % 3];
+    if (random() % 4 == 0) std::fill(data.begin(), data.end(), '\n');
+    std::size_t expected = data.find_first_of(std::string("\r\x1a\0", 3));
+    if (expected == std::string::npos) expected = data.size();
+    ASSERT_EQ(find_special_byte(data.data(), data.size()), expected) << "round " << round;
+    ASSERT_EQ(fastest(data.data(), data.size()), expected) << "round " << round;
   }
 }
 

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "patterns.h"
@@ -40,6 +43,21 @@ class Source {
   std::unique_ptr<LineReader> reader_;
   std::unique_ptr<SourceLine> line_;
 };
+
+// Line numbers must not wrap where long has 32 bits.
+static_assert(std::is_same_v<decltype(std::declval<SourceLine&>().number()), std::uint64_t>);
+
+// The marks replace_word1 gives must be those of the text it leaves.
+void expect_same_marks(const TextMarks& got, std::string_view text) {
+  TextMarks want = marks_of(text);
+  EXPECT_EQ(got.braces, want.braces) << text;
+  EXPECT_EQ(got.parens, want.parens) << text;
+  EXPECT_EQ(got.parens_before_equal, want.parens_before_equal) << text;
+  EXPECT_EQ(got.equal, want.equal) << text;
+  EXPECT_EQ(got.semicolon, want.semicolon) << text;
+  EXPECT_EQ(got.close_brace, want.close_brace) << text;
+  EXPECT_EQ(got.single_spaced, want.single_spaced) << text;
+}
 
 Words words_of(SourceLine& line) {
   Words words;
@@ -97,6 +115,20 @@ INSTANTIATE_TEST_SUITE_P(
                     WordsCase{"VerticalTab", "\va\v b", {"\va\v", "b"}},
                     WordsCase{"HighBytes", "\xe9t\xe9 \xff", {"\xe9t\xe9", "\xff"}}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST(LineWords, EndAndStartAtEveryPlaceOf16ByteSteps) {
+  // A word or a run of blanks that ends at each offset, then more words.
+  for (std::size_t length = 1; length < 40; ++length) {
+    for (const char* blank : {" ", "\t", " \t "}) {
+      Source source(std::string(length, 'w') + blank + "x" + std::string(length, ' ') + "y\n" +
+                    std::string(length, '\t') + "z" + blank + std::string(length, 'v') + "\n");
+      ASSERT_TRUE(source.line().next());
+      EXPECT_EQ(words_of(source.line()), (Words{std::string(length, 'w'), "x", "y"})) << length;
+      ASSERT_TRUE(source.line().next());
+      EXPECT_EQ(words_of(source.line()), (Words{"z", std::string(length, 'v')})) << length;
+    }
+  }
+}
 
 struct LimitCase {
   const char* name;
@@ -181,8 +213,9 @@ TEST_P(ReplaceWord1, RebuildsTheTextFromTheWords) {
   Source source("before\n" + c.input + "\nafter\n");
   source.line().next();
   source.line().next();
-  source.line().replace_word1(c.value);
+  TextMarks marks = source.line().replace_word1(c.value);
   EXPECT_EQ(source.line().text(), c.text);
+  expect_same_marks(marks, source.line().text());
   EXPECT_EQ(words_of(source.line()), c.words);
   EXPECT_EQ(source.line().number(), 2u);
   // The next line has its own words again.
@@ -204,7 +237,19 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"OnlyWordByEmpty", "EXPORT", "", "", {""}},
         ReplaceCase{"NoWords", "  \t ", "x", "x", {"x"}},
         ReplaceCase{"NoWordsByEmpty", "", "", "", {""}},
-        ReplaceCase{"KeepsOtherBytes", "E \rq\f z", "W", "W \rq\f z", {"W", "\rq\f", "z"}}),
+        ReplaceCase{"KeepsOtherBytes", "E \rq\f z", "W", "W \rq\f z", {"W", "\rq\f", "z"}},
+        ReplaceCase{"SingleSpacedByEmpty",
+                    "EXPORT struct S { int a = (1); };",
+                    "",
+                    " struct S { int a = (1); };",
+                    {"", "struct", "S", "{", "int", "a", "=", "(1);", "};"}},
+        ReplaceCase{"SingleSpacedByExtern",
+                    "  EXPORT int f(int a, char *b) = 0; // c",
+                    "extern",
+                    "extern int f(int a, char *b) = 0; // c",
+                    {"extern", "int", "f(int", "a,", "char", "*b)", "=", "0;", "//", "c"}},
+        ReplaceCase{"MarksInTheValue", "EXPORT f)", "a=(;", "a=(; f)", {"a=(;", "f)"}},
+        ReplaceCase{"TrailingBlank", "EXPORT int x; ", "", " int x;", {"", "int", "x;"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ReplaceWord1, TwiceUsesTheReplacedWord) {
@@ -216,6 +261,40 @@ TEST(ReplaceWord1, TwiceUsesTheReplacedWord) {
   source.line().replace_word1("extern");
   EXPECT_EQ(source.line().text(), "extern int x;");
   EXPECT_EQ(words_of(source.line()), (Words{"extern", "int", "x;"}));
+}
+
+TEST(ReplaceWord1, GivesWhatRebuildingFromTheWordsGives) {
+  // Random lines of words and gaps of every kind, long ones included.
+  std::mt19937 random(5);
+  const std::string word_bytes = "ab{}()=;";
+  for (int round = 0; round < 3000; ++round) {
+    std::string line;
+    Words words;
+    std::size_t count = random() % 40;
+    for (std::size_t i = 0; i < count; ++i) {
+      // Mostly one space between words; sometimes more blanks, or tabs.
+      std::size_t gap = (i > 0 ? 1 : 0) + (random() % 4 == 0 ? random() % 3 : 0);
+      for (std::size_t g = 0; g < gap; ++g) line += random() % 5 == 0 ? '\t' : ' ';
+      std::string word(1 + random() % 6, 'x');
+      for (char& c : word) c = word_bytes[random() % word_bytes.size()];
+      line += word;
+      words.push_back(word);
+    }
+    if (random() % 4 == 0) line += random() % 2 == 0 ? " " : "\t";
+    const char* value = random() % 2 == 0 ? "" : "extern";
+    std::string expected = value;
+    for (std::size_t i = 1; i < words.size(); ++i) expected += " " + words[i];
+    if (words.empty()) expected = value;
+    Source source(line + "\nnext\n", 1 + random() % 50);
+    ASSERT_TRUE(source.line().next());
+    TextMarks marks = source.line().replace_word1(value);
+    ASSERT_EQ(source.line().text(), expected) << '"' << line << '"';
+    expect_same_marks(marks, expected);
+    Words rebuilt = words;
+    if (rebuilt.empty()) rebuilt.emplace_back();
+    rebuilt[0] = value;
+    ASSERT_EQ(words_of(source.line()), rebuilt) << '"' << line << '"';
+  }
 }
 
 TEST(ReplaceWord1, RebuiltTextMustStayBelow20000Bytes) {
@@ -290,9 +369,18 @@ TEST(EndOfInput, OfAnEmptySourceAtTheFirstRead) {
   EXPECT_EQ(source.line().word_count(), 0u);
 }
 
+TEST(LineNumber, BeyondThirtyTwoBitsInDiagnostics) {
+  Diagnostics diagnostics("vorlix");
+  diagnostics.set_phase(Phase::Lines);
+  const std::uint64_t number = (std::uint64_t{1} << 32) + 5;
+  diagnostics.set_line_number(&number);
+  EXPECT_EQ(diagnostics.diagnostic_line("file is binary"),
+            "vorlix: line 0 (NR=4294967301): file is binary");
+}
+
 TEST(LineNumber, CountsLinesReadAndShowsTheLastOneInDiagnostics) {
   Source source(std::string("1\n2\n3\n4\nfive\0\n", 13));
-  for (unsigned long n = 1; n <= 4; ++n) {
+  for (std::uint64_t n = 1; n <= 4; ++n) {
     ASSERT_TRUE(source.line().next());
     EXPECT_EQ(source.line().number(), n);
     EXPECT_EQ(source.line().text(), std::to_string(n));

@@ -16,25 +16,27 @@ namespace vorlix::testing_support {
 class ChunkedSource : public ByteSource {
  public:
   ChunkedSource(std::string data, std::function<std::size_t()> chunk_size, int error = 0)
-      : data_(std::move(data)), chunk_size_(std::move(chunk_size)), error_(error) {}
+      : data_(std::move(data)),
+        chunk_size_(std::move(chunk_size)),
+        error_(platform::error_number(error)) {}
   ChunkedSource(std::string data, std::size_t chunk, int error = 0)
       : ChunkedSource(
             std::move(data), [chunk] { return chunk; }, error) {}
 
-  int read(char* buffer, std::size_t size, std::size_t* count) override {
+  platform::Error read(char* buffer, std::size_t size, std::size_t* count) override {
     *count = 0;
     if (offset_ == data_.size()) return error_;
     std::size_t take = std::min({size, chunk_size_(), data_.size() - offset_});
     std::memcpy(buffer, data_.data() + offset_, take);
     offset_ += take;
     *count = take;
-    return 0;
+    return {};
   }
 
  private:
   std::string data_;
   std::function<std::size_t()> chunk_size_;
-  int error_;
+  platform::Error error_;
   std::size_t offset_ = 0;
 };
 

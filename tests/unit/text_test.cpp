@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "patterns.h"
+#include "text_marks.h"
 
 namespace vorlix {
 namespace {
@@ -216,8 +220,13 @@ struct BalanceCase {
   const char* text;
   char left;
   char right;
-  long balance;
+  std::int64_t balance;
 };
+
+// Balances summed over a source's lines must not wrap where long has 32 bits.
+static_assert(std::is_same_v<decltype(bracecount("", '{', '}')), std::int64_t>);
+static_assert(std::is_same_v<decltype(TextMarks::braces), std::int64_t>);
+static_assert(std::is_same_v<decltype(TextMarks::parens), std::int64_t>);
 
 class BraceCount : public testing::TestWithParam<BalanceCase> {};
 
@@ -234,6 +243,113 @@ INSTANTIATE_TEST_SUITE_P(Table, BraceCount,
                                          BalanceCase{"char *s = \"(\";", '(', ')', 1},
                                          BalanceCase{"", '{', '}', 0},
                                          BalanceCase{"}}}{", '{', '}', -2}));
+
+// The marks by their definitions, each from the plain helpers.
+TextMarks plain_marks(std::string_view text) {
+  TextMarks marks;
+  marks.braces = bracecount(text, '{', '}');
+  marks.parens = bracecount(text, '(', ')');
+  marks.equal = text.find('=');
+  marks.parens_before_equal = bracecount(first_piece(text, '='), '(', ')');
+  marks.semicolon = text.find(';');
+  marks.close_brace = contains(text, "}");
+  std::string rebuilt;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == ' ' || text[i] == '\t') {
+      ++i;
+      continue;
+    }
+    std::size_t end = text.find_first_of(" \t", i);
+    if (end == std::string_view::npos) end = text.size();
+    rebuilt += ' ';
+    rebuilt += text.substr(i, end - i);
+    i = end;
+  }
+  marks.single_spaced = rebuilt == text;
+  return marks;
+}
+
+void expect_marks_equal(std::string_view text, const TextMarks& marks, const TextMarks& want) {
+  EXPECT_EQ(marks.braces, want.braces) << '"' << text << '"';
+  EXPECT_EQ(marks.parens, want.parens) << '"' << text << '"';
+  EXPECT_EQ(marks.parens_before_equal, want.parens_before_equal) << '"' << text << '"';
+  EXPECT_EQ(marks.equal, want.equal) << '"' << text << '"';
+  EXPECT_EQ(marks.semicolon, want.semicolon) << '"' << text << '"';
+  EXPECT_EQ(marks.close_brace, want.close_brace) << '"' << text << '"';
+  EXPECT_EQ(marks.single_spaced, want.single_spaced) << '"' << text << '"';
+}
+
+// Every loop gives the marks by their definitions.
+void expect_marks(std::string_view text) {
+  TextMarks want = plain_marks(text);
+  expect_marks_equal(text, marks_of(text), want);
+  expect_marks_equal(text, marks_of_baseline(text), want);
+  expect_marks_equal(text, marks_of_bytewise(text), want);
+}
+
+TEST(Marks, OfTypicalLines) {
+  for (std::string_view text : {"",
+                                " ",
+                                "  ",
+                                "x",
+                                " x",
+                                " x ",
+                                " x  y",
+                                " x\ty",
+                                "\tx",
+                                " int f(int a = 3);",
+                                " int counter = 0; // a = b",
+                                " struct S {",
+                                "};",
+                                "    int x, y;",
+                                " X& operator=(const X&)",
+                                " f(a, g(b)) { return (c); }",
+                                "= (",
+                                ") = (",
+                                " char *s = \"(\"; // ;",
+                                " const char *name_of(const struct Entry *entry, int index)",
+                                " a                              b",
+                                " a b c d e f g h i j k l m n o p q r s t u v w x y z"})
+    expect_marks(text);
+}
+
+TEST(Marks, OfRandomTextsOfEveryLength) {
+  // The bytes that count, at every place of 16- and 32-byte chunks and of
+  // the short chunk at the end.
+  std::mt19937 random(17);
+  const std::string alphabet = "{}()=; \tab";
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(random() % 100, 'x');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    if (random() % 3 == 0) {  // mostly single-spaced words
+      for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = i % 4 == 0 ? ' ' : (text[i] == ' ' || text[i] == '\t' ? 'w' : text[i]);
+    }
+    expect_marks(text);
+    if (testing::Test::HasFailure()) break;
+  }
+}
+
+TEST(Marks, FindTheOneBlankOutOfPlaceAnywhere) {
+  // Single-spaced words with one space doubled, or one made a tab, at each
+  // place, chunk boundaries included.
+  for (std::size_t first = 1; first < 34; ++first) {
+    std::string text(first + 1, '(');
+    text[0] = ' ';
+    for (std::size_t i = 0; i < 20; ++i) text += i % 5 == 0 ? " w=" : " w";
+    expect_marks(text);
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      if (text[at] != ' ') continue;
+      std::string doubled = text;
+      doubled.insert(at, 1, ' ');
+      expect_marks(doubled);
+      std::string tabbed = text;
+      tabbed[at] = '\t';
+      expect_marks(tabbed);
+    }
+    expect_marks(text + " ");
+  }
+}
 
 TEST(Strupper, CapitalisesOnlyAsciiSmallLetters) {
   EXPECT_EQ(strupper("my_file-2.c"), "MY_FILE-2.C");

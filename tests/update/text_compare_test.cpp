@@ -28,12 +28,12 @@ class FileFixture : public testing::Test {
   platform::Handle open_with(const std::string& bytes) {
     std::string path = testing::TempDir() + "vorlixsync_text_" + std::to_string(files_++);
     platform::Handle out;
-    EXPECT_EQ(platform::create_for_writing(path.c_str(), &out), 0);
-    EXPECT_EQ(platform::write_all(out, bytes.data(), bytes.size()), 0);
-    EXPECT_EQ(platform::close_handle(out), 0);
+    EXPECT_FALSE(platform::create_for_writing(path.c_str(), &out));
+    EXPECT_FALSE(platform::write_all(out, bytes.data(), bytes.size()));
+    EXPECT_FALSE(platform::close_handle(out));
     platform::Handle in;
-    EXPECT_EQ(platform::open_for_reading(path.c_str(), &in), 0);
-    EXPECT_EQ(platform::remove_file(path.c_str()), 0);
+    EXPECT_FALSE(platform::open_for_reading(path.c_str(), &in));
+    EXPECT_FALSE(platform::remove_file(path.c_str()));
     opened_.push_back(in);
     return in;
   }
@@ -43,12 +43,19 @@ class FileFixture : public testing::Test {
     std::vector<char> one(first_size), two(second_size);
     platform::Handle a = open_with(first);
     platform::Handle b = open_with(second);
-    return vorlixsync::compare_texts(a, one, b, two);
+    TextComparison result = vorlixsync::compare_texts(a, one, b, two);
+    close_opened();
+    return result;
   }
 
-  void TearDown() override {
-    for (platform::Handle handle : opened_) EXPECT_EQ(platform::close_handle(handle), 0);
+  // Each comparison closes its files, so thousands of rounds stay within
+  // the usual limit on open files.
+  void close_opened() {
+    for (platform::Handle handle : opened_) EXPECT_FALSE(platform::close_handle(handle));
+    opened_.clear();
   }
+
+  void TearDown() override { close_opened(); }
 
  private:
   int files_ = 0;
@@ -109,7 +116,7 @@ TEST_F(FileFixture, OutcomeIsWhetherTheTextsAreEqual) {
 // A file that opens but cannot be read is reported as such, on either side.
 TEST_F(FileFixture, ReadFailureNamesTheFile) {
   platform::Handle unreadable;
-  if (platform::open_for_reading("/proc/self/mem", &unreadable) != 0)
+  if (platform::open_for_reading("/proc/self/mem", &unreadable))
     GTEST_SKIP() << "no /proc/self/mem to read from";
   std::vector<char> one(16), two(16);
   platform::Handle good = open_with("same text");
@@ -117,7 +124,7 @@ TEST_F(FileFixture, ReadFailureNamesTheFile) {
             TextComparison::first_unreadable);
   EXPECT_EQ(vorlixsync::compare_texts(good, one, unreadable, two),
             TextComparison::second_unreadable);
-  EXPECT_EQ(platform::close_handle(unreadable), 0);
+  EXPECT_FALSE(platform::close_handle(unreadable));
 }
 
 }  // namespace

@@ -1,0 +1,201 @@
+# vorlix_generate_headers(<target> SOURCES <source>... [LINE_DIRECTIVES])
+#
+# Writes the header of every listed source with `vorlix -C` at build time, into
+# a directory of <target>'s own that is added to its include path (PUBLIC; the
+# directory is also in the target property VORLIX_HEADER_DIR). An unchanged
+# header keeps its time, so nothing that includes it is rebuilt.
+#
+# - One custom command owns each header: a stamp file is its output and the
+#   header a byproduct, so Ninja's restat and the Makefile generators leave an
+#   unchanged header alone and the command runs once per change of the source.
+#   A target that lists a source already owned by another target depends on
+#   that owner and uses its header directory instead of a second command.
+# - vorlix runs in the header directory on the bare file name (a link to the
+#   source), so the guard symbol comes from the file name wherever the checkout
+#   lives. With LINE_DIRECTIVES it runs on the absolute source path, which then
+#   leads compilers and debuggers to the source; as the guard is taken from the
+#   first path component holding a ".", no directory of that path may hold one.
+#   Line directives move with every line added above them and so make
+#   dependents recompile after body changes: they are off by default.
+# - The directory of the matching vorlixsync comes first on PATH for vorlix.
+#
+# Needs the imported or aliased targets vorlix::vorlix and vorlix::vorlixsync,
+# from find_package(vorlix) or from the vorlix project itself.
+if(CMAKE_VERSION VERSION_LESS 3.20)
+  message(FATAL_ERROR "vorlix_generate_headers needs CMake 3.20 or newer")
+endif()
+include_guard(GLOBAL)
+
+# The sources other than source that entries ("key|source") record under key.
+function(_vorlix_other_sources entries key source out_var)
+  set(others "")
+  foreach(entry IN LISTS entries)
+    string(REPLACE "|" ";" entry "${entry}")
+    list(GET entry 0 seen_key)
+    list(GET entry 1 seen_source)
+    if(seen_key STREQUAL key AND NOT seen_source STREQUAL source)
+      list(APPEND others "${seen_source}")
+    endif()
+  endforeach()
+  set(${out_var} "${others}" PARENT_SCOPE)
+endfunction()
+
+# The header name and guard symbol vorlix derives from a bare file name.
+function(_vorlix_names file_name header_var guard_var)
+  string(FIND "${file_name}" "." first_dot)
+  string(FIND "${file_name}" "." last_dot REVERSE)
+  string(SUBSTRING "${file_name}" 0 ${first_dot} base)
+  string(SUBSTRING "${file_name}" 0 ${last_dot} stem)
+  string(TOUPPER "${stem}_H" guard)
+  string(REGEX REPLACE "[^A-Za-z]" "_" guard "${guard}")
+  set(${header_var} "${base}.h" PARENT_SCOPE)
+  set(${guard_var} "${guard}" PARENT_SCOPE)
+endfunction()
+
+function(_vorlix_real_target name out_var)
+  get_target_property(aliased ${name} ALIASED_TARGET)
+  if(aliased)
+    set(${out_var} ${aliased} PARENT_SCOPE)
+  else()
+    set(${out_var} ${name} PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(vorlix_generate_headers target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "LINE_DIRECTIVES" "" "SOURCES")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "vorlix_generate_headers: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT TARGET ${target})
+    message(FATAL_ERROR "vorlix_generate_headers: ${target} is not a target")
+  endif()
+  if(NOT arg_SOURCES)
+    message(FATAL_ERROR "vorlix_generate_headers(${target}): no SOURCES given")
+  endif()
+  if(NOT TARGET vorlix::vorlix OR NOT TARGET vorlix::vorlixsync)
+    message(FATAL_ERROR "vorlix_generate_headers: the targets vorlix::vorlix and "
+                        "vorlix::vorlixsync are missing; call find_package(vorlix) first")
+  endif()
+  _vorlix_real_target(vorlix::vorlix vorlix_program)
+  _vorlix_real_target(vorlix::vorlixsync vorlixsync_program)
+  set(run_script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VorlixRunGenerator.cmake")
+  # A generator built here for another system runs through the build's
+  # emulator (its words joined by "|", one argument of the step).
+  set(emulator "")
+  get_target_property(vorlix_imported ${vorlix_program} IMPORTED)
+  if(CMAKE_CROSSCOMPILING AND NOT vorlix_imported AND CMAKE_CROSSCOMPILING_EMULATOR)
+    string(REPLACE ";" "|" emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
+  endif()
+  set(header_dir "${CMAKE_CURRENT_BINARY_DIR}/vorlix_headers/${target}")
+  set(owner_target ${target}_vorlix_headers)
+  if(arg_LINE_DIRECTIVES)
+    set(line_mode ON)
+  else()
+    set(line_mode OFF)
+  endif()
+
+  # Header names and guard symbols of earlier calls for this target, as
+  # "name|source" entries.
+  get_property(headers_seen TARGET ${target} PROPERTY VORLIX_HEADER_ENTRIES)
+  get_property(guards_seen TARGET ${target} PROPERTY VORLIX_GUARD_ENTRIES)
+  set(stamps "")
+  foreach(source IN LISTS arg_SOURCES)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
+    cmake_path(GET source FILENAME file_name)
+    string(FIND "${file_name}" "." first_dot)
+    if(first_dot LESS 1 OR file_name MATCHES "^-|[=\"]")
+      message(FATAL_ERROR "vorlix_generate_headers(${target}): ${source}: the file name must "
+                          "hold a \".\" after its first character and no \"=\" or '\"', and "
+                          "must not begin with \"-\"")
+    endif()
+    _vorlix_names("${file_name}" header guard)
+    if(header STREQUAL file_name)
+      message(FATAL_ERROR "vorlix_generate_headers(${target}): ${source} is named like its "
+                          "own header ${header}")
+    endif()
+
+    _vorlix_other_sources("${headers_seen}" "${header}" "${source}" same_header)
+    foreach(seen_source IN LISTS same_header)
+      message(FATAL_ERROR "vorlix_generate_headers(${target}): ${seen_source} and ${source} "
+                          "both give the header ${header}")
+    endforeach()
+    _vorlix_other_sources("${guards_seen}" "${guard}" "${source}" same_guard)
+    foreach(seen_source IN LISTS same_guard)
+      message(WARNING "vorlix_generate_headers(${target}): ${seen_source} and ${source} "
+                      "share the guard symbol ${guard}: a file that includes both headers "
+                      "sees only the first. Rename one so that the names differ in a letter.")
+    endforeach()
+    list(APPEND headers_seen "${header}|${source}")
+    list(APPEND guards_seen "${guard}|${source}")
+
+    string(MD5 key "${source}")
+    get_property(owner GLOBAL PROPERTY VORLIX_OWNER_${key})
+    if(owner)
+      list(GET owner 0 owner_name)
+      list(GET owner 1 owner_dir)
+      list(GET owner 2 owner_line_mode)
+      if(NOT owner_line_mode STREQUAL line_mode)
+        message(FATAL_ERROR "vorlix_generate_headers(${target}): the header of ${source} is "
+                            "already generated for another target with LINE_DIRECTIVES "
+                            "${owner_line_mode}")
+      endif()
+      if(NOT owner_name STREQUAL owner_target)
+        add_dependencies(${target} ${owner_name})
+        target_include_directories(${target} PUBLIC "${owner_dir}")
+      endif()
+      continue()
+    endif()
+
+    if(arg_LINE_DIRECTIVES)
+      if(source MATCHES "[=\"]")
+        message(FATAL_ERROR "vorlix_generate_headers(${target}): LINE_DIRECTIVES: the path "
+                            "${source} holds \"=\" or '\"', which vorlix cannot take as a "
+                            "source name")
+      endif()
+      cmake_path(GET source PARENT_PATH source_dir)
+      if(source_dir MATCHES "\\.")
+        message(FATAL_ERROR "vorlix_generate_headers(${target}): LINE_DIRECTIVES needs the "
+                            "absolute path of the source in the #line directives, and vorlix "
+                            "takes the guard symbol from the first path component holding a "
+                            "\".\"; the directory ${source_dir} holds one, so every header "
+                            "would get a guard made from that directory name. Move the "
+                            "sources, or leave out LINE_DIRECTIVES.")
+      endif()
+      set(source_argument "${source}")
+      set(link "")
+    else()
+      set(source_argument "${file_name}")
+      set(link "${file_name}")
+    endif()
+
+    file(MAKE_DIRECTORY "${header_dir}")
+    set(stamp "${header_dir}/${header}.stamp")
+    add_custom_command(
+      OUTPUT "${stamp}"
+      BYPRODUCTS "${header_dir}/${header}"
+      COMMAND "${CMAKE_COMMAND}"
+              "-DVORLIX=$<TARGET_FILE:${vorlix_program}>"
+              "-DVORLIXSYNC_DIR=$<TARGET_FILE_DIR:${vorlixsync_program}>"
+              "-DSOURCE=${source}" "-DSOURCE_ARGUMENT=${source_argument}" "-DLINK=${link}"
+              "-DLINE_DIRECTIVES=${line_mode}" "-DSTAMP=${header}.stamp"
+              "-DEMULATOR=${emulator}" -P "${run_script}"
+      DEPENDS "${source}" "${run_script}" ${vorlix_program} ${vorlixsync_program}
+      WORKING_DIRECTORY "${header_dir}"
+      COMMENT "vorlix ${file_name}"
+      VERBATIM)
+    list(APPEND stamps "${stamp}")
+    set_property(GLOBAL PROPERTY VORLIX_OWNER_${key} "${owner_target};${header_dir};${line_mode}")
+  endforeach()
+  set_property(TARGET ${target} PROPERTY VORLIX_HEADER_ENTRIES "${headers_seen}")
+  set_property(TARGET ${target} PROPERTY VORLIX_GUARD_ENTRIES "${guards_seen}")
+
+  if(stamps)
+    if(NOT TARGET ${owner_target})
+      add_custom_target(${owner_target})
+      add_dependencies(${target} ${owner_target})
+      target_include_directories(${target} PUBLIC "${header_dir}")
+      set_property(TARGET ${target} PROPERTY VORLIX_HEADER_DIR "${header_dir}")
+    endif()
+    target_sources(${owner_target} PRIVATE ${stamps})
+  endif()
+endfunction()

@@ -1,0 +1,49 @@
+# One header generation step, run by the build through `cmake -P`:
+#   cmake -DVORLIX=<vorlix> -DVORLIXSYNC_DIR=<dir> -DSOURCE=<absolute source>
+#         -DSOURCE_ARGUMENT=<argument for vorlix> [-DLINK=<name>] [-DLINE_DIRECTIVES=ON]
+#         -DSTAMP=<stamp file> [-DEMULATOR=<word|word...>] -P VorlixRunGenerator.cmake
+# in the header directory. LINK names a link to SOURCE made here, so that vorlix
+# reads the source under its bare file name and takes the guard symbol from it.
+# The stamp is touched only after vorlix succeeded; the header itself keeps its
+# time when vorlixsync finds its text unchanged.
+cmake_minimum_required(VERSION 3.20)
+
+foreach(setting VORLIX VORLIXSYNC_DIR SOURCE SOURCE_ARGUMENT STAMP)
+  if(NOT DEFINED ${setting})
+    message(FATAL_ERROR "VorlixRunGenerator.cmake: ${setting} is not set")
+  endif()
+endforeach()
+
+if(NOT LINK STREQUAL "")
+  # A copy where the file system refuses links; it is made again every run.
+  file(CREATE_LINK "${SOURCE}" "${LINK}" SYMBOLIC COPY_ON_ERROR)
+endif()
+
+# vorlix starts vorlixsync through the shell: the matching one comes first.
+if(CMAKE_HOST_WIN32)
+  file(TO_NATIVE_PATH "${VORLIXSYNC_DIR}" sync_dir)
+  set(ENV{PATH} "${sync_dir};$ENV{PATH}")
+else()
+  set(ENV{PATH} "${VORLIXSYNC_DIR}:$ENV{PATH}")
+endif()
+
+# EMULATOR (words joined by "|") runs a generator built for Windows under
+# Wine, which reads WINEPATH instead of PATH; the update step then goes
+# through the system's ComSpec, not the Unix SHELL.
+set(emulator "")
+if(NOT "${EMULATOR}" STREQUAL "")
+  string(REPLACE "|" ";" emulator "${EMULATOR}")
+  string(REPLACE "/" "\\" wine_sync_dir "Z:${VORLIXSYNC_DIR}")
+  set(ENV{WINEPATH} "${wine_sync_dir}")
+  unset(ENV{SHELL})
+endif()
+
+set(options -C)
+if(LINE_DIRECTIVES)
+  list(APPEND options -L)
+endif()
+execute_process(COMMAND ${emulator} "${VORLIX}" "${SOURCE_ARGUMENT}" ${options} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "vorlix failed on ${SOURCE} (${status})")
+endif()
+file(TOUCH "${STAMP}")

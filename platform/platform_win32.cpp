@@ -1,0 +1,438 @@
+// Win32 implementation of the platform interface (32-bit Windows console
+// programs). Files and processes go through the ANSI (*A) functions; the
+// embedded application manifest makes their code page UTF-8.
+#include <errno.h>
+#include <fcntl.h>
+#include <io.h>
+#include <stdio.h>
+#include <string.h>
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform.h"
+
+// The C runtime must not expand * and ? in the command line: the generator
+// expands patterns itself and the update tool passes them on unchanged.
+extern "C" {
+int _dowildcard = 0;
+}
+
+namespace platform {
+namespace {
+
+// The C runtime's mapping of system codes to its error numbers, so that a
+// number shown in a message reads as on other systems.
+int errno_for(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_NO_MORE_FILES:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENOENT;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return EMFILE;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_CURRENT_DIRECTORY:
+    case ERROR_NETWORK_ACCESS_DENIED:
+    case ERROR_CANNOT_MAKE:
+    case ERROR_FAIL_I24:
+    case ERROR_DRIVE_LOCKED:
+    case ERROR_SEEK_ON_DEVICE:
+    case ERROR_NOT_LOCKED:
+    case ERROR_LOCK_FAILED:
+      return EACCES;
+    case ERROR_INVALID_HANDLE:
+    case ERROR_INVALID_TARGET_HANDLE:
+    case ERROR_DIRECT_ACCESS_HANDLE:
+      return EBADF;
+    case ERROR_ARENA_TRASHED:
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_INVALID_BLOCK:
+    case ERROR_NOT_ENOUGH_QUOTA:
+      return ENOMEM;
+    case ERROR_BAD_ENVIRONMENT:
+      return E2BIG;
+    case ERROR_BAD_FORMAT:
+      return ENOEXEC;
+    case ERROR_NOT_SAME_DEVICE:
+      return EXDEV;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_NO_PROC_SLOTS:
+    case ERROR_MAX_THRDS_REACHED:
+    case ERROR_NESTING_NOT_ALLOWED:
+      return EAGAIN;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      return EPIPE;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_WAIT_NO_CHILDREN:
+    case ERROR_CHILD_NOT_COMPLETE:
+      return ECHILD;
+    case ERROR_DIR_NOT_EMPTY:
+      return ENOTEMPTY;
+    default:
+      break;
+  }
+  if (code >= ERROR_WRITE_PROTECT && code <= ERROR_SHARING_BUFFER_EXCEEDED) return EACCES;
+  if (code >= ERROR_INVALID_STARTING_CODESEG && code <= ERROR_INFLOOP_IN_RELOC_CHAIN)
+    return ENOEXEC;
+  return EINVAL;
+}
+
+Error system_error(DWORD code) {
+  if (code == ERROR_SUCCESS) code = ERROR_GEN_FAILURE;  // a failure must stay one
+  return Error{errno_for(code), code};
+}
+
+Error last_error() { return system_error(GetLastError()); }
+
+HANDLE native(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
+Handle portable(HANDLE handle) { return reinterpret_cast<Handle>(handle); }
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Takes an opened handle unless it is a pipe, which can make a read or write
+// wait for another process.
+Error take_unless_pipe(HANDLE file, Handle* handle) {
+  SetLastError(ERROR_SUCCESS);
+  DWORD type = GetFileType(file);
+  if (type == FILE_TYPE_PIPE || (type == FILE_TYPE_UNKNOWN && GetLastError() != ERROR_SUCCESS)) {
+    CloseHandle(file);  // nothing was read or written; the refusal is what gets reported
+    return Error{ENXIO, ERROR_PIPE_BUSY};
+  }
+  *handle = portable(file);
+  return {};
+}
+
+Error open_existing_for_reading(const char* path, bool refuse_pipes, Handle* handle) {
+  // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened.
+  HANDLE file = CreateFileA(path, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return last_error();
+  if (refuse_pipes) return take_unless_pipe(file, handle);
+  *handle = portable(file);
+  return {};
+}
+
+// A standard handle that is missing is replaced by the null device, so that
+// what would go to it is discarded and a child inherits a usable one.
+void open_if_missing(DWORD which, DWORD access) {
+  HANDLE current = GetStdHandle(which);
+  if (current != nullptr && current != INVALID_HANDLE_VALUE) return;
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  HANDLE null_device = CreateFileA("NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Without a null device the stream stays missing; nothing better exists.
+  if (null_device != INVALID_HANDLE_VALUE) (void)SetStdHandle(which, null_device);
+}
+
+void to_binary_mode(FILE* stream) {
+  int descriptor = _fileno(stream);
+  // A stream without a descriptor has no mode to change.
+  if (descriptor >= 0 && _get_osfhandle(descriptor) != -1) (void)_setmode(descriptor, _O_BINARY);
+}
+
+// The environment block as the process started with it; kept for the whole
+// run, since environment_variable hands out pointers into it.
+const char* environment_block() {
+  static const char* block = GetEnvironmentStringsA();
+  return block;
+}
+
+std::string windows_directory(UINT (*query)(LPSTR, UINT)) {
+  char buffer[MAX_PATH + 1] = {};
+  UINT length = query(buffer, sizeof buffer);
+  if (length == 0 || length >= sizeof buffer) return "C:\\WINDOWS";
+  return buffer;
+}
+
+UINT system_directory(LPSTR buffer, UINT size) { return GetSystemDirectoryA(buffer, size); }
+UINT windows_directory_query(LPSTR buffer, UINT size) { return GetWindowsDirectoryA(buffer, size); }
+
+bool is_plain_file(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The non-empty entries of a ";"-separated list such as PATH, quotes removed.
+std::vector<std::string> list_entries(const char* list) {
+  std::vector<std::string> entries;
+  std::string entry;
+  for (const char* c = list;; ++c) {
+    if (*c == ';' || *c == '\0') {
+      if (!entry.empty()) entries.push_back(entry);
+      entry.clear();
+      if (*c == '\0') return entries;
+    } else if (*c != '"') {
+      entry += *c;
+    }
+  }
+}
+
+// The extensions the command shell tries for a name, in its order.
+std::vector<std::string> program_extensions() {
+  const char* listed = environment_variable("PATHEXT");
+  return list_entries(listed != nullptr && *listed != '\0' ? listed : ".COM;.EXE;.BAT;.CMD");
+}
+
+// Finds a program as the command shell does: the current directory, then
+// each directory of PATH; in each the name as given when it has an
+// extension, then the name with each extension of PATHEXT.
+bool find_program(const std::string& name, std::string* found) {
+  std::vector<std::string> directories = {"."};
+  if (const char* path = environment_variable("PATH")) {
+    for (std::string& directory : list_entries(path)) directories.push_back(std::move(directory));
+  }
+  std::size_t base = name.find_last_of("\\/:");
+  bool has_extension =
+      name.find('.', base == std::string::npos ? 0 : base + 1) != std::string::npos;
+  std::vector<std::string> extensions = program_extensions();
+  for (const std::string& directory : directories) {
+    std::string stem = directory;
+    if (!is_path_separator(stem.back())) stem += '\\';
+    stem += name;
+    if (has_extension && is_plain_file(stem)) {
+      *found = stem;
+      return true;
+    }
+    for (const std::string& extension : extensions) {
+      if (is_plain_file(stem + extension)) {
+        *found = stem + extension;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// A standard handle, made inheritable so the child gets it as its own.
+HANDLE inheritable_standard(DWORD which) {
+  HANDLE handle = GetStdHandle(which);
+  // Console handles of older systems cannot carry the flag and are passed on
+  // by the console anyway.
+  if (handle != nullptr && handle != INVALID_HANDLE_VALUE)
+    (void)SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  return handle;
+}
+
+}  // namespace
+
+void start_up() {
+  open_if_missing(STD_INPUT_HANDLE, GENERIC_READ);
+  open_if_missing(STD_OUTPUT_HANDLE, GENERIC_WRITE);
+  open_if_missing(STD_ERROR_HANDLE, GENERIC_WRITE);
+  // The programs write through the system handles, but the runtime's text
+  // mode must not touch anything that still goes through its streams.
+  to_binary_mode(stdin);
+  to_binary_mode(stdout);
+  to_binary_mode(stderr);
+}
+
+Handle standard_input() { return portable(GetStdHandle(STD_INPUT_HANDLE)); }
+Handle standard_output() { return portable(GetStdHandle(STD_OUTPUT_HANDLE)); }
+Handle standard_error() { return portable(GetStdHandle(STD_ERROR_HANDLE)); }
+
+bool is_console(Handle handle) {
+  DWORD mode;
+  return GetFileType(native(handle)) == FILE_TYPE_CHAR && GetConsoleMode(native(handle), &mode);
+}
+
+Error open_for_reading(const char* path, Handle* handle) {
+  return open_existing_for_reading(path, false, handle);
+}
+
+Error open_at_hand_for_reading(const char* path, Handle* handle) {
+  return open_existing_for_reading(path, true, handle);
+}
+
+Error create_for_writing(const char* path, Handle* handle) {
+  HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // CREATE_ALWAYS reports an existing file it truncated by this code.
+  if (file == INVALID_HANDLE_VALUE) return last_error();
+  return take_unless_pipe(file, handle);
+}
+
+Error create_new(const char* path, Handle* handle) {
+  HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return last_error();
+  *handle = portable(file);
+  return {};
+}
+
+Error read_some(Handle handle, void* buffer, std::size_t size, std::size_t* count) {
+  DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  DWORD got = 0;
+  if (!ReadFile(native(handle), buffer, wanted, &got, nullptr)) {
+    DWORD code = GetLastError();
+    // A pipe whose writer has gone is at its end, as on other systems.
+    if (code != ERROR_BROKEN_PIPE && code != ERROR_HANDLE_EOF) return system_error(code);
+    got = 0;
+  }
+  *count = got;
+  return {};
+}
+
+Error write_all(Handle handle, const void* buffer, std::size_t size) {
+  const char* bytes = static_cast<const char*>(buffer);
+  while (size > 0) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    DWORD done = 0;
+    if (!WriteFile(native(handle), bytes, chunk, &done, nullptr)) return last_error();
+    if (done == 0) return Error{EIO, ERROR_WRITE_FAULT};
+    bytes += done;
+    size -= done;
+  }
+  return {};
+}
+
+Error close_handle(Handle handle) { return CloseHandle(native(handle)) ? Error{} : last_error(); }
+
+std::string error_text(Error error) {
+  char* text = nullptr;
+  DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error.system, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+  std::string result = length > 0 && text != nullptr ? std::string(text) : std::string();
+  if (text != nullptr) LocalFree(text);  // returns the memory or nothing; no result to check
+  // The text ends in CR LF; a diagnostic is one line.
+  while (!result.empty() &&
+         (result.back() == '\n' || result.back() == '\r' || result.back() == ' '))
+    result.pop_back();
+  return result;
+}
+
+Error query_attributes(const char* path) {
+  return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES ? Error{} : last_error();
+}
+
+bool same_file(const char* first, const char* second) {
+  BY_HANDLE_FILE_INFORMATION info[2];
+  const char* names[2] = {first, second};
+  for (int i = 0; i < 2; ++i) {
+    // No access rights needed to read a file's identity; directories included.
+    HANDLE file = CreateFileA(names[i], 0, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    BOOL known = GetFileInformationByHandle(file, &info[i]);
+    CloseHandle(file);  // only read from; nothing to lose
+    if (!known) return false;
+  }
+  return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+         info[0].nFileIndexHigh == info[1].nFileIndexHigh &&
+         info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
+Error rename_no_replace(const char* from, const char* to) {
+  return MoveFileA(from, to) ? Error{} : last_error();
+}
+
+Error rename_replace(const char* from, const char* to) {
+  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) ? Error{} : last_error();
+}
+
+Error remove_file(const char* path) { return DeleteFileA(path) ? Error{} : last_error(); }
+
+const char* raw_command_line() { return GetCommandLineA(); }
+
+std::string program_path(const char* invoked_as) {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return invoked_as != nullptr ? std::string(invoked_as) : std::string();
+    if (length < path.size()) {
+      // The count may be of characters rather than bytes (Wine, UTF-8).
+      path.resize(strlen(path.c_str()));
+      return path;
+    }
+    path.resize(path.size() * 2);  // cut short: try again with more room
+  }
+}
+
+const char* environment_variable(const char* name) {
+  // GetEnvironmentVariableA ignores letter case; COMSPEC and ComSpec differ.
+  std::size_t length = strlen(name);
+  const char* entry = environment_block();
+  if (entry == nullptr || length == 0) return nullptr;
+  for (; *entry != '\0'; entry += strlen(entry) + 1) {
+    if (strncmp(entry, name, length) == 0 && entry[length] == '=') return entry + length + 1;
+  }
+  return nullptr;
+}
+
+Error list_directory(const char* directory, std::vector<std::string>* names) {
+  std::string pattern = directory;
+  if (!pattern.empty() && !is_path_separator(pattern.back()) && pattern.back() != ':')
+    pattern += '\\';
+  pattern += '*';
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA(pattern.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) {
+    DWORD code = GetLastError();
+    return code == ERROR_FILE_NOT_FOUND ? Error{} : system_error(code);  // an empty root
+  }
+  do {
+    const char* name = entry.cFileName;
+    if (strcmp(name, ".") != 0 && strcmp(name, "..") != 0) names->push_back(name);
+  } while (FindNextFileA(search, &entry));
+  DWORD code = GetLastError();
+  FindClose(search);  // the listing is complete; a close failure changes nothing
+  return code == ERROR_NO_MORE_FILES ? Error{} : system_error(code);
+}
+
+bool is_path_separator(char c) { return c == '\\' || c == '/'; }
+
+bool is_legacy_windows() {
+  // The 95/98/Me family sets the top bit of the version number.
+  return (GetVersion() & 0x80000000u) != 0;
+}
+
+std::string default_command_shell() {
+  if (is_legacy_windows()) return windows_directory(windows_directory_query) + "\\command.com";
+  return windows_directory(system_directory) + "\\cmd.exe";
+}
+
+const char* default_command_switch() { return "/c"; }
+
+Error run_process(const ProcessRequest& request, ProcessOutcome* outcome) {
+  std::string program = request.program;
+  if (request.search && !find_program(request.program, &program))
+    return system_error(ERROR_FILE_NOT_FOUND);
+  std::string command_line = request.command_line;  // CreateProcessA may write into it
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = inheritable_standard(STD_INPUT_HANDLE);
+  startup.hStdOutput = inheritable_standard(STD_OUTPUT_HANDLE);
+  startup.hStdError = inheritable_standard(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION process = {};
+  // No search for the program here: it is a path, found above if need be.
+  if (!CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                      nullptr, &startup, &process))
+    return last_error();
+  CloseHandle(process.hThread);  // never used; closing it cannot fail in a way that matters
+  Error error;
+  DWORD code = 0;
+  if (WaitForSingleObject(process.hProcess, INFINITE) != WAIT_OBJECT_0 ||
+      !GetExitCodeProcess(process.hProcess, &code))
+    error = last_error();
+  CloseHandle(process.hProcess);  // the outcome is read; nothing more to lose
+  if (error) return error;
+  // A status with both top bits set is an exception that ended the process,
+  // what a signal is elsewhere.
+  outcome->exited = (code & 0xC0000000u) != 0xC0000000u;
+  outcome->code = static_cast<int>(code);
+  return {};
+}
+
+}  // namespace platform

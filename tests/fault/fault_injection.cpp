@@ -1,0 +1,201 @@
+// Fault injection for tests: fails call N of one kind of platform call,
+// once or from then on, as the environment says:
+//
+//   VORLIX_FAULT=PROGRAM:KIND:N      fail the Nth call of KIND only
+//   VORLIX_FAULT=PROGRAM:KIND:N+     fail the Nth call and every later one
+//   VORLIX_FAULT_LOG=PATH            append one line per failed call
+//
+// PROGRAM is the file name of the running program (vorlix or vorlixsync),
+// so a setting inherited by the update tool only hits the program it names.
+// KIND is open, read, write, close, exist, rename, remove or spawn. A failed
+// call does nothing, except close, which closes and then reports a failure
+// (as a network file system may).
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform.h"
+
+namespace platform {
+
+Error real_open_for_reading(const char* path, Handle* handle);
+Error real_open_at_hand_for_reading(const char* path, Handle* handle);
+Error real_create_for_writing(const char* path, Handle* handle);
+Error real_create_new(const char* path, Handle* handle);
+Error real_read_some(Handle handle, void* buffer, std::size_t size, std::size_t* count);
+Error real_write_all(Handle handle, const void* buffer, std::size_t size);
+Error real_close_handle(Handle handle);
+Error real_query_attributes(const char* path);
+Error real_rename_no_replace(const char* from, const char* to);
+Error real_rename_replace(const char* from, const char* to);
+Error real_remove_file(const char* path);
+Error real_run_process(const ProcessRequest& request, ProcessOutcome* outcome);
+
+namespace {
+
+enum Kind { kOpen, kRead, kWrite, kClose, kExist, kRename, kRemove, kSpawn, kKinds };
+const char* const kKindNames[kKinds] = {"open",  "read",   "write",  "close",
+                                        "exist", "rename", "remove", "spawn"};
+// The error each kind fails with: what a real failure of it reports most often.
+const int kKindErrors[kKinds] = {EACCES, EIO, ENOSPC, EIO, EACCES, EXDEV, EBUSY, ENOEXEC};
+
+struct Plan {
+  int kind = -1;  // none
+  long long at = 0;
+  bool from_then_on = false;
+  long long calls[kKinds] = {};
+};
+
+std::string running_program() {
+  char path[4096];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return {};
+  path[length] = '\0';
+  const char* slash = strrchr(path, '/');
+  return slash != nullptr ? slash + 1 : path;
+}
+
+Plan read_plan() {
+  Plan plan;
+  const char* setting = getenv("VORLIX_FAULT");
+  if (setting == nullptr) return plan;
+  std::string text = setting;
+  std::size_t first = text.find(':');
+  std::size_t second = text.find(':', first == std::string::npos ? first : first + 1);
+  if (first == std::string::npos || second == std::string::npos) return plan;
+  if (text.substr(0, first) != running_program()) return plan;
+  std::string kind = text.substr(first + 1, second - first - 1);
+  std::string count = text.substr(second + 1);
+  if (!count.empty() && count.back() == '+') {
+    plan.from_then_on = true;
+    count.pop_back();
+  }
+  for (int k = 0; k < kKinds; ++k)
+    if (kind == kKindNames[k]) plan.kind = k;
+  plan.at = atoll(count.c_str());
+  return plan;
+}
+
+Plan& plan() {
+  static Plan the_plan = read_plan();
+  return the_plan;
+}
+
+// What a file descriptor designates, for the log.
+std::string describe_handle(Handle handle) {
+  char link[64];
+  char target[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", static_cast<int>(handle));
+  ssize_t length = readlink(link, target, sizeof target - 1);
+  if (length <= 0) return "?";
+  target[length] = '\0';
+  int flags = fcntl(static_cast<int>(handle), F_GETFL);
+  std::string mode = flags < 0 ? "?" : (flags & O_ACCMODE) == O_RDONLY ? "r" : "w";
+  return mode + " " + target;
+}
+
+void log_fault(int kind, long long call, const std::string& what) {
+  const char* path = getenv("VORLIX_FAULT_LOG");
+  if (path == nullptr) return;
+  std::string line =
+      running_program() + " " + kKindNames[kind] + " " + std::to_string(call) + " " + what + "\n";
+  int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return;  // the test then sees no fault and fails on its own
+  // A short log line makes the test fail; nothing to do about it here.
+  (void)!write(fd, line.data(), line.size());
+  close(fd);
+}
+
+// Counts the call; true (with *error set) when this one is to fail.
+bool fails(int kind, const std::string& what, Error* error) {
+  Plan& p = plan();
+  long long call = ++p.calls[kind];
+  if (kind != p.kind) return false;
+  if (!(call == p.at || (p.from_then_on && call > p.at))) return false;
+  log_fault(kind, call, what);
+  *error = error_number(kKindErrors[kind]);
+  return true;
+}
+
+}  // namespace
+
+Error open_for_reading(const char* path, Handle* handle) {
+  Error error;
+  if (fails(kOpen, std::string("r ") + path, &error)) return error;
+  return real_open_for_reading(path, handle);
+}
+
+Error open_at_hand_for_reading(const char* path, Handle* handle) {
+  Error error;
+  if (fails(kOpen, std::string("r ") + path, &error)) return error;
+  return real_open_at_hand_for_reading(path, handle);
+}
+
+Error create_for_writing(const char* path, Handle* handle) {
+  Error error;
+  if (fails(kOpen, std::string("w ") + path, &error)) return error;
+  return real_create_for_writing(path, handle);
+}
+
+Error create_new(const char* path, Handle* handle) {
+  Error error;
+  if (fails(kOpen, std::string("w ") + path, &error)) return error;
+  return real_create_new(path, handle);
+}
+
+Error read_some(Handle handle, void* buffer, std::size_t size, std::size_t* count) {
+  Error error;
+  if (fails(kRead, describe_handle(handle), &error)) return error;
+  return real_read_some(handle, buffer, size, count);
+}
+
+Error write_all(Handle handle, const void* buffer, std::size_t size) {
+  Error error;
+  if (fails(kWrite, describe_handle(handle), &error)) return error;
+  return real_write_all(handle, buffer, size);
+}
+
+Error close_handle(Handle handle) {
+  Error error;
+  std::string what = describe_handle(handle);
+  Error closed = real_close_handle(handle);
+  if (fails(kClose, what, &error)) return error;
+  return closed;
+}
+
+Error query_attributes(const char* path) {
+  Error error;
+  if (fails(kExist, path, &error)) return error;
+  return real_query_attributes(path);
+}
+
+Error rename_no_replace(const char* from, const char* to) {
+  Error error;
+  if (fails(kRename, std::string(from) + " " + to, &error)) return error;
+  return real_rename_no_replace(from, to);
+}
+
+Error rename_replace(const char* from, const char* to) {
+  Error error;
+  if (fails(kRename, std::string(from) + " " + to, &error)) return error;
+  return real_rename_replace(from, to);
+}
+
+Error remove_file(const char* path) {
+  Error error;
+  if (fails(kRemove, path, &error)) return error;
+  return real_remove_file(path);
+}
+
+Error run_process(const ProcessRequest& request, ProcessOutcome* outcome) {
+  Error error;
+  if (fails(kSpawn, request.program, &error)) return error;
+  return real_run_process(request, outcome);
+}
+
+}  // namespace platform

@@ -1,0 +1,162 @@
+"""Shared pieces of the integration tests: a copy of the example in a
+checkout whose path holds a ".", an environment without vorlixsync on PATH,
+and what a build did, read from the build tool's own verbose output."""
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+EXAMPLES = os.path.join(REPO, "examples")
+MODULES = ("ring.c", "stats.cpp", "report.cpp")
+PROGRAM_OUTPUT = "8 samples, 2 dropped: low 1.0, high 9.0, mean 4.88, spread 8.0\n"
+
+# A body-only change and a change of one exported declaration; stats.h is
+# included by report.cpp alone.
+BODY_EDIT = ("ring.c", "++ring->count;", "ring->count += 1;")
+EXPORT_EDIT = ("stats.cpp", "EXPORT Summary summarize(const Ring &ring)",
+               "EXPORT Summary summarize(const Ring &ring, int unused = 0)")
+EXPORT_EDIT_COMPILES = ["report", "stats"]
+
+VORLIX_REPORT = re.compile(r"^(\S+) -> (\S+)\r?$", re.M)
+OBJECT = re.compile(r"(?:^|\s)-o\s+(\S+\.o)(?:\s|$)")
+
+
+def make_checkout(parent, name="checkout.v2"):
+    """The example and vorlix.mk under parent/name (by default with a "." in it)."""
+    root = os.path.join(parent, name)
+    # Only the example's own files, whatever an earlier build left beside them.
+    shutil.copytree(EXAMPLES, os.path.join(root, "examples"), ignore=shutil.ignore_patterns(
+        "*.h", "*.h__", "*.o", "*.d", "*.stamp", ".ninja_*", "sensor", "generated",
+        "vorlix_headers.mk"))
+    shutil.copy(os.path.join(REPO, "vorlix.mk"), root)
+    return root
+
+
+def environment_without_vorlixsync():
+    """The current environment, less every PATH directory holding vorlixsync."""
+    dirs = [d for d in os.environ.get("PATH", "/usr/bin:/bin").split(os.pathsep)
+            if d and not os.path.exists(os.path.join(d, "vorlixsync"))]
+    env = dict(os.environ, PATH=os.pathsep.join(dirs))
+    assert shutil.which("vorlixsync", path=env["PATH"]) is None
+    return env
+
+
+def run(command, cwd, env, check=True):
+    r = subprocess.run(command, cwd=cwd, env=env, stdout=subprocess.PIPE,
+                       stderr=subprocess.STDOUT)
+    text = r.stdout.decode(errors="replace")
+    if check and r.returncode != 0:
+        raise AssertionError("%s failed (%d) in %s:\n%s" % (" ".join(command), r.returncode,
+                                                            cwd, text))
+    return text
+
+
+def module_of(object_path):
+    """ring for ring.o and for CMakeFiles/sensor.dir/ring.c.o."""
+    return os.path.basename(object_path).split(".")[0]
+
+
+class BuildLog:
+    """What one build ran, from its verbose output."""
+
+    def __init__(self, text):
+        self.text = text
+        self.generated = sorted(m.group(1) for m in VORLIX_REPORT.finditer(text))
+        self.compiled = []
+        self.linked = False
+        for line in text.splitlines():
+            objects = OBJECT.findall(line)
+            if " -c " in line and objects:
+                self.compiled.append(module_of(objects[0]))
+            elif re.search(r"\s-o\s+\S*sensor\b", line):
+                self.linked = True
+        self.compiled.sort()
+
+
+def edit(path, old, new):
+    with open(path) as f:
+        text = f.read()
+    assert old in text, (path, old)
+    with open(path, "w") as f:
+        f.write(text.replace(old, new))
+
+
+def newest_mtime(top):
+    newest = 0
+    for directory, _, files in os.walk(top):
+        for name in files:
+            try:
+                newest = max(newest, os.lstat(os.path.join(directory, name)).st_mtime_ns)
+            except FileNotFoundError:
+                pass
+    return newest
+
+
+def wait_for_clock_past(top):
+    """Waits until a file written now is newer than every file under top, so
+    that an edit is seen as newer than the build that came before it."""
+    newest = newest_mtime(top)
+    fd, probe = tempfile.mkstemp(dir=top)
+    os.close(fd)
+    try:
+        for _ in range(1000):
+            os.utime(probe)
+            if os.stat(probe).st_mtime_ns > newest:
+                return
+            time.sleep(0.005)
+        raise AssertionError("the file system clock does not move on")
+    finally:
+        os.unlink(probe)
+
+
+def stamp_of(path):
+    st = os.stat(path)
+    with open(path, "rb") as f:
+        return st.st_mtime_ns, f.read()
+
+
+class IncrementalChecks:
+    """The build promise, for a test case that defines build(), headers (the
+    header directory) and program (the built program): a clean build makes
+    everything; a body change recompiles that module and relinks; an export
+    change recompiles that module and its includers; a build with nothing
+    changed runs neither vorlix nor the compiler."""
+
+    def check_incremental(self, build, source_dir, header_dir, program, tree, env, after_noop=None):
+        first = BuildLog(build())
+        self.assertEqual(first.generated, sorted(MODULES), first.text)
+        self.assertEqual(first.compiled, ["main", "report", "ring", "stats"], first.text)
+        self.assertTrue(first.linked, first.text)
+        self.assertEqual(run([program], source_dir, env), PROGRAM_OUTPUT)
+        headers = {name: stamp_of(os.path.join(header_dir, name))
+                   for name in ("ring.h", "stats.h", "report.h")}
+
+        wait_for_clock_past(tree)
+        edit(os.path.join(source_dir, BODY_EDIT[0]), *BODY_EDIT[1:])
+        body = BuildLog(build())
+        self.assertEqual(body.generated, ["ring.c"], body.text)
+        self.assertIn("No change.", body.text)
+        self.assertEqual(body.compiled, ["ring"], body.text)
+        self.assertTrue(body.linked, body.text)
+        for name, before in headers.items():
+            self.assertEqual(stamp_of(os.path.join(header_dir, name)), before, name)
+        self.assertEqual(run([program], source_dir, env), PROGRAM_OUTPUT)
+
+        wait_for_clock_past(tree)
+        edit(os.path.join(source_dir, EXPORT_EDIT[0]), *EXPORT_EDIT[1:])
+        changed = BuildLog(build())
+        self.assertEqual(changed.generated, ["stats.cpp"], changed.text)
+        self.assertIn("stats.h updated.", changed.text)
+        self.assertEqual(changed.compiled, EXPORT_EDIT_COMPILES, changed.text)
+        self.assertTrue(changed.linked, changed.text)
+        for name in ("ring.h", "report.h"):
+            self.assertEqual(stamp_of(os.path.join(header_dir, name)), headers[name], name)
+
+        noop = BuildLog(build())
+        self.assertEqual((noop.generated, noop.compiled, noop.linked), ([], [], False), noop.text)
+        if after_noop:
+            after_noop()
+        self.assertEqual(run([program], source_dir, env), PROGRAM_OUTPUT)
