@@ -16,14 +16,28 @@ void write_error_line(std::string_view text) {
   (void)platform::write_all(platform::standard_error(), line.data(), line.size());
 }
 
+Position Diagnostics::position() const {
+  return {phase_, line_number_ != nullptr ? *line_number_ : 0};
+}
+
 void Diagnostics::fail(std::string_view message, platform::Error system_error) const {
-  throw RunAborted{diagnostic_line(message, system_error)};
+  fail_at(position(), message, system_error);
+}
+
+void Diagnostics::fail_at(Position where, std::string_view message,
+                          platform::Error system_error) const {
+  throw RunAborted{diagnostic_line_at(where, message, system_error)};
 }
 
 std::string Diagnostics::diagnostic_line(std::string_view message,
                                          platform::Error system_error) const {
+  return diagnostic_line_at(position(), message, system_error);
+}
+
+std::string Diagnostics::diagnostic_line_at(Position where, std::string_view message,
+                                            platform::Error system_error) const {
   std::string line = program_ + ": line 0 (";
-  switch (phase_) {
+  switch (where.phase) {
     case Phase::Begin:
       line += "BEGIN";
       break;
@@ -31,7 +45,7 @@ std::string Diagnostics::diagnostic_line(std::string_view message,
       line += "END";
       break;
     case Phase::Lines:
-      line += "NR=" + std::to_string(line_number_ != nullptr ? *line_number_ : 0);
+      line += "NR=" + std::to_string(where.line_number);
       break;
   }
   line += "): ";

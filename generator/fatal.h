@@ -13,6 +13,12 @@ namespace vorlix {
 // Where a run is when something fails.
 enum class Phase { Begin, Lines, End };
 
+// A moment of the run as its diagnostic names it.
+struct Position {
+  Phase phase = Phase::Begin;
+  std::uint64_t line_number = 0;  // shown in the line phase only
+};
+
 // Thrown by Diagnostics::fail; carries the complete diagnostic line.
 struct RunAborted {
   std::string line;  // without its line end
@@ -27,10 +33,17 @@ class Diagnostics {
   void set_line_number(const std::uint64_t* number) { line_number_ = number; }
   const std::string& program() const { return program_; }
 
+  Position position() const;
+
   // Ends the run; no system_error means the message carries no system text.
   [[noreturn]] void fail(std::string_view message, platform::Error system_error = {}) const;
+  // Ends the run naming an earlier moment of it.
+  [[noreturn]] void fail_at(Position where, std::string_view message,
+                            platform::Error system_error = {}) const;
   // The diagnostic line fail() would raise.
   std::string diagnostic_line(std::string_view message, platform::Error system_error = {}) const;
+  std::string diagnostic_line_at(Position where, std::string_view message,
+                                 platform::Error system_error = {}) const;
 
   // The one diagnostic that does not end the run: the source cannot be opened.
   void report_unopenable_source(std::string_view name, platform::Error system_error);

@@ -1,8 +1,11 @@
 // Text-mode output: every line end becomes CR LF. Writes are buffered in
-// large blocks and every write, flush and close is checked.
+// large blocks and every write, flush and close is checked. A failed write
+// is reported as a stream of 1024-byte blocks meets it: at the line during
+// which the failing block filled.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,9 +16,16 @@
 namespace vorlix {
 
 // A buffered byte stream over one handle; errors are returned as numbers.
+//
+// The block a failure falls in tells when the run would have met it had
+// each 1024-byte block been written as soon as it filled: the moment each
+// block filled is kept until it is written, so the large writes change
+// when a failure is found, never what is reported.
 class BufferedStream {
  public:
-  explicit BufferedStream(platform::Handle handle);
+  static constexpr std::size_t kBlock = 1024;
+
+  BufferedStream(platform::Handle handle, const Diagnostics& diagnostics);
   BufferedStream(const BufferedStream&) = delete;
   BufferedStream& operator=(const BufferedStream&) = delete;
 
@@ -25,23 +35,42 @@ class BufferedStream {
   // The same for a text that may hold line feeds (a name can): each one
   // becomes a CR LF too.
   platform::Error write_text_line(std::string_view text);
+  // Writes out everything held; what fails is dropped, not written twice.
   platform::Error flush();
+  // Writes out the blocks that have filled, keeping the last partial one.
+  platform::Error flush_filled_blocks();
+  // After a failed flush: when the failing block filled, if it had.
+  std::optional<Position> failed_block_filled_at() const { return failed_block_filled_at_; }
 
  private:
+  static constexpr std::size_t kCapacity = 64 * 1024;
+
   platform::Error append(std::string_view bytes);
   platform::Error end_line();
+  platform::Error write_out(std::size_t size);
+  // Notes the moment for every block that the last bytes filled.
+  void note_filled_blocks() {
+    if (offset_ + used_ >= next_block_end_) note_filled_blocks_slowly();
+  }
+  void note_filled_blocks_slowly();
 
   platform::Handle handle_;
+  const Diagnostics& diagnostics_;
   bool line_at_once_;
   std::size_t used_ = 0;
-  char buffer_[64 * 1024];
+  std::uint64_t offset_ = 0;  // of buffer_[0] in the stream
+  std::uint64_t next_block_end_ = kBlock;
+  std::optional<Position> failed_block_filled_at_;
+  // When each block ending in the buffer filled, from the one holding offset_.
+  Position filled_at_[kCapacity / kBlock + 1];
+  char buffer_[kCapacity];
 };
 
 // Standard output for report lines.
 class ReportOutput {
  public:
   explicit ReportOutput(const Diagnostics& diagnostics)
-      : diagnostics_(diagnostics), stream_(platform::standard_output()) {}
+      : diagnostics_(diagnostics), stream_(platform::standard_output(), diagnostics) {}
   void write_line(std::string_view text);
   void flush();
   BufferedStream& stream() { return stream_; }
@@ -73,6 +102,9 @@ class HeaderOutput {
   void write_text_line(std::string_view text);
   // Writes out and closes; a name never written is left alone.
   void close();
+  // Before a fatal diagnostic of another cause: the diagnostic of a write
+  // failure that filled blocks would have met first, if any.
+  std::optional<std::string> earlier_write_failure();
   // After a fatal diagnostic: keep what was written, report nothing more.
   void close_quietly();
   const std::string& name() const { return name_; }
@@ -80,7 +112,8 @@ class HeaderOutput {
  private:
   BufferedStream& stream();
   platform::Error open_file();
-  platform::Error finish();
+  platform::Error close_file();
+  [[noreturn]] void fail_on_print_or_close(platform::Error error) const;
 
   const Diagnostics& diagnostics_;
   ReportOutput* standard_output_;

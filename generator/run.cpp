@@ -87,7 +87,11 @@ void end_phase(const Settings& settings, RunState& state, const Diagnostics& dia
 }
 
 // The one way a run ends early: the diagnostic, then what was written is kept.
-int abort_run(const std::string& diagnostic, RunState& state) {
+int abort_run(std::string diagnostic, RunState& state) {
+  // Had each block been written as it filled, a failure of one would have
+  // ended the run first.
+  if (std::optional<std::string> earlier = state.header.earlier_write_failure())
+    diagnostic = *earlier;
   write_error_line(diagnostic);
   state.header.close_quietly();
   // The diagnostic is out; a report line that cannot be written adds nothing.

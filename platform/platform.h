@@ -57,8 +57,10 @@ Error create_new(const char* path, Handle* handle);
 // Reads up to size bytes; *count is 0 only at end of file.
 Error read_some(Handle handle, void* buffer, std::size_t size, std::size_t* count);
 
-// Writes all size bytes, retrying short writes.
-Error write_all(Handle handle, const void* buffer, std::size_t size);
+// Writes all size bytes, retrying short writes; *written (when given) is
+// how many went out, also when a write fails.
+Error write_all(Handle handle, const void* buffer, std::size_t size,
+                std::size_t* written = nullptr);
 
 // Closes a handle opened by this interface.
 Error close_handle(Handle handle);

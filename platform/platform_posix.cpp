@@ -109,19 +109,25 @@ Error read_some(Handle handle, void* buffer, std::size_t size, std::size_t* coun
   }
 }
 
-Error write_all(Handle handle, const void* buffer, std::size_t size) {
+Error write_all(Handle handle, const void* buffer, std::size_t size, std::size_t* written) {
   const char* bytes = static_cast<const char*>(buffer);
-  while (size > 0) {
-    ssize_t done = write(static_cast<int>(handle), bytes, size);
+  std::size_t out = 0;
+  Error error;
+  while (out < size) {
+    ssize_t done = write(static_cast<int>(handle), bytes + out, size - out);
     if (done < 0) {
       if (errno == EINTR) continue;
-      return last_error();
+      error = last_error();
+      break;
     }
-    if (done == 0) return error_number(EIO);
-    bytes += done;
-    size -= static_cast<std::size_t>(done);
+    if (done == 0) {
+      error = error_number(EIO);
+      break;
+    }
+    out += static_cast<std::size_t>(done);
   }
-  return {};
+  if (written != nullptr) *written = out;
+  return error;
 }
 
 Error close_handle(Handle handle) {

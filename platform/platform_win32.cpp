@@ -283,17 +283,26 @@ Error read_some(Handle handle, void* buffer, std::size_t size, std::size_t* coun
   return {};
 }
 
-Error write_all(Handle handle, const void* buffer, std::size_t size) {
+Error write_all(Handle handle, const void* buffer, std::size_t size, std::size_t* written) {
   const char* bytes = static_cast<const char*>(buffer);
-  while (size > 0) {
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  std::size_t out = 0;
+  Error error;
+  while (out < size) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - out, 1u << 30));
     DWORD done = 0;
-    if (!WriteFile(native(handle), bytes, chunk, &done, nullptr)) return last_error();
-    if (done == 0) return Error{EIO, ERROR_WRITE_FAULT};
-    bytes += done;
-    size -= done;
+    BOOL ok = WriteFile(native(handle), bytes + out, chunk, &done, nullptr);
+    out += done;  // a failed write may still have written part of it
+    if (!ok) {
+      error = last_error();
+      break;
+    }
+    if (done == 0) {
+      error = Error{EIO, ERROR_WRITE_FAULT};
+      break;
+    }
   }
-  return {};
+  if (written != nullptr) *written = out;
+  return error;
 }
 
 Error close_handle(Handle handle) { return CloseHandle(native(handle)) ? Error{} : last_error(); }

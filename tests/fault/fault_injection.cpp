@@ -28,7 +28,7 @@ Error real_open_at_hand_for_reading(const char* path, Handle* handle);
 Error real_create_for_writing(const char* path, Handle* handle);
 Error real_create_new(const char* path, Handle* handle);
 Error real_read_some(Handle handle, void* buffer, std::size_t size, std::size_t* count);
-Error real_write_all(Handle handle, const void* buffer, std::size_t size);
+Error real_write_all(Handle handle, const void* buffer, std::size_t size, std::size_t* written);
 Error real_close_handle(Handle handle);
 Error real_query_attributes(const char* path);
 Error real_rename_no_replace(const char* from, const char* to);
@@ -154,10 +154,13 @@ Error read_some(Handle handle, void* buffer, std::size_t size, std::size_t* coun
   return real_read_some(handle, buffer, size, count);
 }
 
-Error write_all(Handle handle, const void* buffer, std::size_t size) {
+Error write_all(Handle handle, const void* buffer, std::size_t size, std::size_t* written) {
   Error error;
-  if (fails(kWrite, describe_handle(handle), &error)) return error;
-  return real_write_all(handle, buffer, size);
+  if (fails(kWrite, describe_handle(handle), &error)) {
+    if (written != nullptr) *written = 0;
+    return error;
+  }
+  return real_write_all(handle, buffer, size, written);
 }
 
 Error close_handle(Handle handle) {

@@ -19,7 +19,8 @@ import unittest
 VORLIX = VORLIXSYNC = None
 OLD = 1_000_000_000
 NOBODY = 65534
-BLOCK = 65536  # the generator's output block
+BLOCK = 65536  # the generator's output buffer
+REPORTED_BLOCK = 1024  # a failure is reported as 1024-byte blocks meet it
 
 
 def make_source(exports, tail=b""):
@@ -31,6 +32,31 @@ def make_source(exports, tail=b""):
 
 SOURCE = make_source(6000)
 OLD_SOURCE = make_source(7000, b"EXPORT int the_old_tail;\n")
+# SOURCE's header in the pieces written at one moment of the run each.
+HEADER_PIECES = ([(b"#ifndef M_H\r\n#define M_H\r\n\r\n/* m.h - a module\r\n */\r\n", "BEGIN")] +
+                 [(b"\r\nextern int variable_%06d ;\r\n" % i, "NR=%d" % (4 + i))
+                  for i in range(6000)] +
+                 [(b"\r\n#endif\r\n", "END")])
+
+
+def written_at(offset):
+    """The moment of the run (as a diagnostic names it) at which the header
+    byte at offset was written."""
+    for piece, moment in HEADER_PIECES:
+        if offset < len(piece):
+            return moment
+        offset -= len(piece)
+    raise ValueError("beyond the header")
+
+
+def write_failure(size, failing_offset, target, text):
+    """The diagnostic of a header write that fails at failing_offset: at the
+    line during which its block filled, else (the last, partial block) at the
+    close."""
+    block_end = (failing_offset // REPORTED_BLOCK + 1) * REPORTED_BLOCK
+    if block_end <= size:
+        return b"(%s): error on print: %s" % (written_at(block_end - 1).encode(), text)
+    return b'(END): error on stream "%s": %s' % (target.encode(), text)
 
 
 def as_nobody():
@@ -55,6 +81,7 @@ class SystemFaults(unittest.TestCase):
         cls.old_header = cls.generate(OLD_SOURCE)
         cls.frame = cls.generate(b"")
         assert len(cls.new_header) > 2 * BLOCK
+        assert b"".join(piece for piece, _ in HEADER_PIECES) == cls.new_header
 
     @classmethod
     def remove_root(cls):
@@ -212,8 +239,10 @@ class SystemFaults(unittest.TestCase):
 
     def test_file_size_limits_around_the_output_block(self):
         size = len(self.new_header)
-        limits = [0, 1, 2, BLOCK - 1, BLOCK, BLOCK + 1, 2 * BLOCK - 1, 2 * BLOCK,
-                  2 * BLOCK + 1, size - 1, size, size + 1]
+        last_block = size // REPORTED_BLOCK * REPORTED_BLOCK
+        limits = [0, 1, 2, REPORTED_BLOCK - 1, REPORTED_BLOCK, REPORTED_BLOCK + 1, BLOCK - 1,
+                  BLOCK, BLOCK + 1, 2 * BLOCK - 1, 2 * BLOCK, 2 * BLOCK + 1, last_block - 1,
+                  last_block, size - 1, size, size + 1]
         self.put("m.c", SOURCE)
         for limit, compare in itertools.product(limits, (False, True)):
             with self.subTest(limit=limit, compare=compare):
@@ -230,11 +259,9 @@ class SystemFaults(unittest.TestCase):
                     self.assertEqual(header[0], self.new_header)
                     self.assertEqual(self.files(), ["m.c", "m.h"])
                     continue
-                # A block written on the way, or the last one at the close.
+                # A block that filled on the way, or the last one at the close.
                 target = "m.h__" if compare else "m.h"
-                stream = f'error on stream "{target}": File too large'.encode()
-                failure = stream if limit >= 2 * BLOCK else b"error on print: File too large"
-                self.one_diagnostic(r, failure)
+                self.one_diagnostic(r, write_failure(size, limit, target, b"File too large"))
                 if compare:
                     self.assertEqual(header, (self.old_header, OLD * 10**9))
                     written = self.state("m.h__")[0]
@@ -266,8 +293,22 @@ class SystemFaults(unittest.TestCase):
         self.put("m.c", SOURCE)
         os.symlink("/dev/full", os.path.join(self.dir, "m.h"))
         r = self.run_program([VORLIX, "m.c"])
-        self.one_diagnostic(r, b"error on print: No space left on device")
+        self.one_diagnostic(r, write_failure(len(self.new_header), 0, "m.h",
+                                             b"No space left on device"))
         self.assertEqual(self.state("m.h"), ("link", "/dev/full"))
+
+    def test_a_failed_block_comes_before_a_later_fault(self):
+        # The block that filled first failed first: its failure is the one
+        # reported, not the binary byte read long after it.
+        os.symlink("/dev/full", os.path.join(self.dir, "m.h"))
+        for source, failure in (
+                (SOURCE + b"EXPORT int \0;\n",
+                 write_failure(len(self.new_header), 0, "m.h", b"No space left on device")),
+                (SOURCE[:SOURCE.index(b"EXPORT")] + b"EXPORT int \0;\n" + SOURCE,
+                 b"(NR=3): file is binary")):
+            with self.subTest(failure=failure):
+                self.put("m.c", source)
+                self.one_diagnostic(self.run_program([VORLIX, "m.c"]), failure)
 
     def test_dev_full_as_standard_output(self):
         self.put("m.c", SOURCE)
