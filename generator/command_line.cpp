@@ -10,6 +10,16 @@ namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_wildcard(char c) { return c == '*' || c == '?' || c == '['; }
 bool is_separator(char c) { return c == '/' || c == '\\'; }
+bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// File names ignore the letter case of ASCII letters, and so does matching.
+unsigned char folded(char c) {
+  return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+}
+unsigned char other_case(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c - 'A' + 'a');
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
+  return c;
+}
 
 // One word with its quotes removed; quoted[i] tells whether text[i] was quoted,
 // so that a quoted wildcard stays an ordinary byte.
@@ -64,7 +74,8 @@ bool match_set(const Word& pattern, std::size_t* at, unsigned char c, bool* matc
       high = static_cast<unsigned char>(p[i + 2]);
       i += 2;
     }
-    if (low <= c && c <= high) member = true;
+    unsigned char twin = other_case(c);
+    if ((low <= c && c <= high) || (low <= twin && twin <= high)) member = true;
   }
   if (i >= p.size()) return false;
   *matched = member != negated;
@@ -97,7 +108,7 @@ bool matches(const Word& pattern, std::size_t from, std::string_view name) {
         ok = in_set;
         next = set_end;
       } else
-        ok = p[pi] == name[ni];
+        ok = folded(p[pi]) == folded(name[ni]);
     }
     if (ok) {
       pi = next;
@@ -113,11 +124,13 @@ bool matches(const Word& pattern, std::size_t from, std::string_view name) {
   return pi == p.size();
 }
 
-// The names a pattern word matches, directory part in front, in byte order.
+// The names a pattern word matches, directory part (a drive prefix such as
+// "C:" included) in front, in byte order. As in a directory listing of the
+// system, names that begin with "." are names like any other.
 std::vector<std::string> expand(const Word& pattern, const DirectoryLister& list_directory) {
   const std::string& p = pattern.text;
-  std::size_t name_start = 0;
-  for (std::size_t i = p.size(); i > 0; --i) {
+  std::size_t name_start = p.size() >= 2 && is_ascii_letter(p[0]) && p[1] == ':' ? 2 : 0;
+  for (std::size_t i = p.size(); i > name_start; --i) {
     if (is_separator(p[i - 1])) {
       name_start = i;
       break;
@@ -126,10 +139,8 @@ std::vector<std::string> expand(const Word& pattern, const DirectoryLister& list
   std::string directory = p.substr(0, name_start);
   std::vector<std::string> names, found;
   if (list_directory(directory, &names) != 0) return found;
-  bool shows_hidden = name_start < p.size() && p[name_start] == '.';
   for (const std::string& name : names) {
-    if (name.empty() || (name[0] == '.' && !shows_hidden)) continue;
-    if (matches(pattern, name_start, name)) found.push_back(directory + name);
+    if (!name.empty() && matches(pattern, name_start, name)) found.push_back(directory + name);
   }
   std::sort(found.begin(), found.end());
   return found;

@@ -15,7 +15,9 @@ using DirectoryLister =
 // Words separated by blanks and tabs; '...' and "..." quote (\" inside
 // double quotes is a quote); an unquoted *, ? or [ makes the word a file
 // name pattern, replaced by the matching names in byte order, or kept as
-// typed when nothing matches. The first word is the program name.
+// typed when nothing matches. Patterns match as the system's file names
+// do: ASCII letter case ignored, a leading "." like any other byte, "C:"
+// a directory. The first word is the program name.
 std::vector<std::string> split_command_line(std::string_view line);
 
 // The same, listing directories through list_directory instead of the system.

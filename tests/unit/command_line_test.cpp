@@ -71,6 +71,7 @@ FakeTree sample_tree() {
   tree.directories["src/"] = {"list.cpp", "queue.cpp", "notes.txt"};
   tree.directories["src\\"] = {"win.cpp"};
   tree.directories["set/"] = {"]a.c", "^b.c", "-c.c", "a.c"};
+  tree.directories["C:"] = {"drive.h", "x.c"};
   return tree;
 }
 
@@ -89,32 +90,39 @@ TEST_P(SplitWithPatterns, ExpandsToSortedMatches) {
 INSTANTIATE_TEST_SUITE_P(
     Wildcards, SplitWithPatterns,
     testing::Values(
-        // Byte order: capitals before small letters, bytes above 127 last.
-        PatternCase{"p *.cpp", {"p", "B.cpp", "a.cpp", "b.cpp", "\xe9.cpp"}},
+        // Byte order: "." before capitals before small letters, bytes above 127 last.
+        PatternCase{"p *.cpp", {"p", ".hidden.cpp", "B.cpp", "a.cpp", "b.cpp", "\xe9.cpp"}},
         PatternCase{"p ?.cpp", {"p", "B.cpp", "a.cpp", "b.cpp", "\xe9.cpp"}},
-        PatternCase{"p ??.c", {"p", "ab.c"}}, PatternCase{"p [ab].cpp", {"p", "a.cpp", "b.cpp"}},
-        PatternCase{"p [a-z].cpp", {"p", "a.cpp", "b.cpp"}},
-        PatternCase{"p [!a-z].cpp", {"p", "B.cpp", "\xe9.cpp"}},
-        PatternCase{"p [^ab].cpp", {"p", "B.cpp", "\xe9.cpp"}},
+        // Letter case is ignored, as the file names ignore it; other bytes match exactly.
+        PatternCase{"p *.CPP", {"p", ".hidden.cpp", "B.cpp", "a.cpp", "b.cpp", "\xe9.cpp"}},
+        PatternCase{"p A.*", {"p", "a.cpp", "a.h"}}, PatternCase{"p \xc9.cpp*", {"p", "\xc9.cpp*"}},
+        PatternCase{"p ??.c", {"p", "ab.c"}},
+        PatternCase{"p [ab].cpp", {"p", "B.cpp", "a.cpp", "b.cpp"}},
+        PatternCase{"p [a-z].cpp", {"p", "B.cpp", "a.cpp", "b.cpp"}},
+        PatternCase{"p [!a-z].cpp", {"p", "\xe9.cpp"}},
+        PatternCase{"p [^ab].cpp", {"p", "\xe9.cpp"}},
         PatternCase{"p a*", {"p", "a.cpp", "a.h", "ab.c"}},
-        PatternCase{"p *.c*",
-                    {"p", "B.cpp", "a.cpp", "ab.c", "b.cpp", "main.cxx", "x[1].c", "\xe9.cpp"}},
+        PatternCase{"p *.c*", {"p", ".hidden.cpp", "B.cpp", "a.cpp", "ab.c", "b.cpp", "main.cxx",
+                               "x[1].c", "\xe9.cpp"}},
         PatternCase{"p m*x*x", {"p", "main.cxx"}}, PatternCase{"p x[[]1].c", {"p", "x[1].c"}},
         // "]" first in a set, "-" last and "^" not first are members.
         PatternCase{"p set/[]]*", {"p", "set/]a.c"}},
         PatternCase{"p set/[!]]*", {"p", "set/-c.c", "set/^b.c", "set/a.c"}},
         PatternCase{"p set/[a-]*", {"p", "set/-c.c", "set/a.c"}},
         PatternCase{"p set/[b^]*", {"p", "set/^b.c"}},
-        // Hidden names only for a pattern that starts with a full stop.
-        PatternCase{"p .*.cpp", {"p", ".hidden.cpp"}}, PatternCase{"p *hidden*", {"p", "*hidden*"}},
+        // A leading full stop is a byte like any other.
+        PatternCase{"p .*.cpp", {"p", ".hidden.cpp"}},
+        PatternCase{"p *hidden*", {"p", ".hidden.cpp"}},
         // Several patterns and plain words keep their places.
-        PatternCase{"p -x [ab].cpp y *.h", {"p", "-x", "a.cpp", "b.cpp", "y", "a.h"}},
+        PatternCase{"p -x [ab].cpp y *.h", {"p", "-x", "B.cpp", "a.cpp", "b.cpp", "y", "a.h"}},
         // A name that looks like an option is still just a match.
         PatternCase{"p -?", {"p", "-L"}},
         // The directory part stays in front; only the last component matches.
         PatternCase{"p src/*.cpp", {"p", "src/list.cpp", "src/queue.cpp"}},
         PatternCase{"p src\\*.cpp", {"p", "src\\win.cpp"}},
         PatternCase{"p \"src/\"q*", {"p", "src/queue.cpp"}},
+        // A drive prefix names that drive's current directory.
+        PatternCase{"p C:*.h", {"p", "C:drive.h"}},
         // No match, or a directory that cannot be listed: kept as typed, quotes removed.
         PatternCase{"p *.xyz", {"p", "*.xyz"}}, PatternCase{"p none/*.c", {"p", "none/*.c"}},
         PatternCase{"p \"my \"*.q", {"p", "my *.q"}},
@@ -156,7 +164,8 @@ class SplitInDirectory : public testing::Test {
 TEST_F(SplitInDirectory, MatchesFilesSortedWithTheirDirectory) {
   const std::string& d = directory_;
   EXPECT_EQ(split_command_line("vorlix " + d + "/*.cpp -L"),
-            (Words{"vorlix", d + "/Beta.cpp", d + "/alpha.cpp", d + "/zeta.cpp", "-L"}));
+            (Words{"vorlix", d + "/.dot.cpp", d + "/Beta.cpp", d + "/alpha.cpp", d + "/zeta.cpp",
+                   "-L"}));
   EXPECT_EQ(split_command_line("vorlix '" + d + "/*.cpp'"), (Words{"vorlix", d + "/*.cpp"}));
   EXPECT_EQ(split_command_line("vorlix " + d + "/*.none"), (Words{"vorlix", d + "/*.none"}));
   EXPECT_EQ(split_command_line("vorlix " + d + "/.*"), (Words{"vorlix", d + "/.dot.cpp"}));
