@@ -102,8 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"p [!a-z].cpp", {"p", "\xe9.cpp"}},
         PatternCase{"p [^ab].cpp", {"p", "\xe9.cpp"}},
         PatternCase{"p a*", {"p", "a.cpp", "a.h", "ab.c"}},
-        PatternCase{"p *.c*", {"p", ".hidden.cpp", "B.cpp", "a.cpp", "ab.c", "b.cpp", "main.cxx",
-                               "x[1].c", "\xe9.cpp"}},
+        PatternCase{"p *.c*",
+                    {"p", ".hidden.cpp", "B.cpp", "a.cpp", "ab.c", "b.cpp", "main.cxx", "x[1].c",
+                     "\xe9.cpp"}},
         PatternCase{"p m*x*x", {"p", "main.cxx"}}, PatternCase{"p x[[]1].c", {"p", "x[1].c"}},
         // "]" first in a set, "-" last and "^" not first are members.
         PatternCase{"p set/[]]*", {"p", "set/]a.c"}},
@@ -163,9 +164,9 @@ class SplitInDirectory : public testing::Test {
 
 TEST_F(SplitInDirectory, MatchesFilesSortedWithTheirDirectory) {
   const std::string& d = directory_;
-  EXPECT_EQ(split_command_line("vorlix " + d + "/*.cpp -L"),
-            (Words{"vorlix", d + "/.dot.cpp", d + "/Beta.cpp", d + "/alpha.cpp", d + "/zeta.cpp",
-                   "-L"}));
+  EXPECT_EQ(
+      split_command_line("vorlix " + d + "/*.cpp -L"),
+      (Words{"vorlix", d + "/.dot.cpp", d + "/Beta.cpp", d + "/alpha.cpp", d + "/zeta.cpp", "-L"}));
   EXPECT_EQ(split_command_line("vorlix '" + d + "/*.cpp'"), (Words{"vorlix", d + "/*.cpp"}));
   EXPECT_EQ(split_command_line("vorlix " + d + "/*.none"), (Words{"vorlix", d + "/*.none"}));
   EXPECT_EQ(split_command_line("vorlix " + d + "/.*"), (Words{"vorlix", d + "/.dot.cpp"}));
