@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,7 +27,8 @@ class FileFixture : public testing::Test {
  protected:
   // Writes bytes to a fresh file and opens it for reading.
   platform::Handle open_with(const std::string& bytes) {
-    std::string path = testing::TempDir() + "vorlixsync_text_" + std::to_string(files_++);
+    std::string path =
+        testing::TempDir() + "vorlixsync_text_" + run_ + "_" + std::to_string(files_++);
     platform::Handle out;
     EXPECT_FALSE(platform::create_for_writing(path.c_str(), &out));
     EXPECT_FALSE(platform::write_all(out, bytes.data(), bytes.size()));
@@ -58,6 +60,10 @@ class FileFixture : public testing::Test {
   void TearDown() override { close_opened(); }
 
  private:
+  // Tests run as processes side by side in one temporary directory: each
+  // run's names are its own.
+  std::string run_ = std::to_string(std::random_device()()) + "_" +
+                     std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
   int files_ = 0;
   std::vector<platform::Handle> opened_;
 };
