@@ -29,7 +29,7 @@ def make_checkout(parent, name="checkout.v2"):
     root = os.path.join(parent, name)
     # Only the example's own files, whatever an earlier build left beside them.
     shutil.copytree(EXAMPLES, os.path.join(root, "examples"), ignore=shutil.ignore_patterns(
-        "*.h", "*.h__", "*.o", "*.d", "*.stamp", ".ninja_*", "sensor", "generated",
+        "*.h", "*.h__", "*.o", "*.d", "*.stamp", ".ninja_*", "sensor", "generated", "generated-ninja",
         "vorlix_headers.mk"))
     shutil.copy(os.path.join(REPO, "vorlix.mk"), root)
     return root

@@ -1,6 +1,7 @@
 """The example built with GNU make through vorlix.mk (headers in a directory
 of their own, and beside the sources) and with its hand-written
-build.ninja, in a checkout whose path holds a ".": only what changed is
+build.ninja (headers in a directory of its own), in a checkout whose path
+holds a ".": only what changed is
 rebuilt, and `make -q` agrees that nothing is left to do.
 
 Run as: test_make_build.py VORLIX VORLIXSYNC
@@ -81,8 +82,13 @@ class MakeBuild(unittest.TestCase, eb.IncrementalChecks):
         for program in (VORLIX, VORLIXSYNC):
             os.symlink(program, os.path.join(bin_dir, os.path.basename(program)))
         env = dict(self.env, PATH=bin_dir + os.pathsep + self.env["PATH"])
+        header_dir = os.path.join(self.source, "generated-ninja")
         self.check_incremental(lambda: eb.run(["ninja", "-v"], self.source, env), self.source,
-                               self.source, "./sensor", self.checkout, env)
+                               header_dir, "./sensor", self.checkout, env)
+        # Nothing beside the sources that a CMake build's includes could find first.
+        self.assertEqual([n for n in os.listdir(self.source) if n.endswith(".h")], [])
+        with open(os.path.join(header_dir, "ring.h"), "rb") as f:
+            self.assertTrue(f.read().startswith(b"#ifndef RING_H\r\n"))
 
 
 if __name__ == "__main__":
