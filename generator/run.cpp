@@ -71,19 +71,21 @@ void line_phase(RunContext& run) {
 }
 
 void end_phase(const Settings& settings, RunState& state, const Diagnostics& diagnostics) {
+  if (settings.compare && diagnostics.source_failed()) {
+    // A source that could not be read says nothing about the exports: the
+    // existing header stays and the empty frame is neither finished nor
+    // kept, so the source's diagnostic is the run's only one (if removing
+    // the frame fails, the next run replaces it).
+    state.header.close_quietly();
+    state.report.flush();
+    (void)platform::remove_file(settings.output_target.c_str());
+    return;
+  }
   state.header.write_line("");
   state.header.write_line("#endif");
   state.header.close();
   state.report.flush();
-  if (!settings.compare) return;
-  if (diagnostics.source_failed()) {
-    // A source that could not be read says nothing about the exports: the
-    // existing header stays and the empty frame goes (if removing it fails,
-    // the next run replaces it).
-    (void)platform::remove_file(settings.output_target.c_str());
-    return;
-  }
-  run_update_step(settings, diagnostics);
+  if (settings.compare) run_update_step(settings, diagnostics);
 }
 
 // The one way a run ends early: the diagnostic, then what was written is kept.

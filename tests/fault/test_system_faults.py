@@ -177,6 +177,20 @@ class SystemFaults(unittest.TestCase):
                 if header is not None:
                     self.assertEqual(self.state("m.h"), (header, OLD * 10**9))
 
+    def test_missing_source_in_an_unwritable_directory(self):
+        # Without a "." in the source's path there is no guard line, so
+        # nothing is written before the source turns out to be missing.
+        prefix = self.nobody()
+        os.chmod(self.dir, 0o755)
+        missing = "absent/m"
+        r = self.run_program([VORLIX, missing, "-C"], prefix)
+        self.one_diagnostic(r, f'input file "{missing}": No such file or directory'.encode())
+        self.assertEqual(self.files(), [])
+        # Writing the header itself is what fails in direct mode.
+        r = self.run_program([VORLIX, missing], prefix)
+        self.assertEqual(r.stderr.count(b"\r\n"), 2, r.stderr)
+        self.assertIn(b'(END): output file "m": Permission denied', r.stderr)
+
     def test_read_only_header_in_a_writable_directory(self):
         prefix = self.nobody()
         self.put("m.c", SOURCE)
