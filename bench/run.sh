@@ -34,7 +34,11 @@ instructions() {
     >/dev/null 2>&1 || true
   cat cg.out.* | awk '/^summary:/ { sum += $2 } END { print sum }'
 }
-peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
+# The median of five runs: now and then a single reading is 128 KB high for
+# the same program and input (the kernel's page counts are approximate).
+peak_kb() {
+  for _ in 1 2 3 4 5; do /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; done | sort -n | sed -n 3p
+}
 
 rows=()
 row() {
@@ -53,6 +57,8 @@ row start-up/cat "vorlix on 2,000 lines / cat of them" \
 cp small.cpp small.copy
 row start-up/cp "vorlix on 2,000 lines / cp of them over a file" \
   "$(paired 301 "$vorlix small.cpp" "cp small.cpp small.copy")" "<= 0.6"
+row start-up/cp-new "vorlix on 2,000 lines / cp of them to a new name" \
+  "$(paired 301 "$vorlix small.cpp" "cp small.cpp small.new" "" "rm -f small.new")" "<= 0.6"
 
 direct=$(instructions "$vorlix" small.cpp)
 compare=$(instructions "$vorlix" small.cpp -C)
