@@ -10,7 +10,13 @@ std::string system_error_text(platform::Error error) {
 }
 
 void write_error_line(std::string_view text) {
-  std::string line(text);
+  // Written as text: a line end inside a name becomes CR LF as well.
+  std::string line;
+  line.reserve(text.size() + 2);
+  for (char c : text) {
+    if (c == '\n') line += '\r';
+    line += c;
+  }
   line += "\r\n";
   // Standard error is the last channel; if it fails there is nowhere to say so.
   (void)platform::write_all(platform::standard_error(), line.data(), line.size());

@@ -254,6 +254,21 @@ class UnreadableSourceInCompareMode(ProgramDir):
                         self.assertEqual(os.stat(self.path("m.h")).st_mtime, OLD)
 
 
+class LineFeedInNames(ProgramDir):
+    """Every stream is written as text: a line feed inside a name is CR LF
+    on standard error as on standard output."""
+
+    def test_every_stream_gets_cr_lf(self):
+        r = self.run_vorlix("a\nb.c")
+        self.assertEqual(r.stdout, self.report("a\nb.c", "a\nb.h"))
+        self.assertEqual(r.stderr, b'vorlix: input file "a\r\nb.c": No such file or directory\r\n')
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(self.files(), ["a\nb.h"])
+        r = self.run_program("my\nvorlix", program_dir.VORLIX, ["-x"])
+        self.assertEqual((r.stdout, r.returncode), (b"", 2))
+        self.assertEqual(r.stderr, b'Unknown option "-x"\r\nUsage: my\r\nvorlix\r\n')
+
+
 class BrokenPipe(ProgramDir):
     def test_closed_pipe_on_standard_output(self):
         self.write("m.c", SOURCE)
