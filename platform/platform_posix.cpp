@@ -156,13 +156,20 @@ bool same_file(const char* first, const char* second) {
 }
 
 Error rename_no_replace(const char* from, const char* to) {
+  Error renamed{};
 #if defined(SYS_renameat2) && defined(RENAME_NOREPLACE)
   if (syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return {};
-  if (errno != ENOSYS && errno != EINVAL) return last_error();
+  renamed = last_error();
+  if (renamed.number != ENOSYS && renamed.number != EINVAL) return renamed;
 #endif
   // Without renameat2 (or on a file system lacking it) a hard link claims the
   // name only if it is free; the old name then goes.
-  if (link(from, to) != 0) return last_error();
+  if (link(from, to) != 0) {
+    // A directory cannot be linked (EPERM): the link says nothing about the
+    // rename then, whose own EINVAL (a directory moved into itself) stands.
+    if (errno == EPERM && renamed.number == EINVAL) return renamed;
+    return last_error();
+  }
   if (unlink(from) != 0) {
     Error error = last_error();
     unlink(to);  // undo the claim; the unlink failure is what gets reported

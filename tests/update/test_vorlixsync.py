@@ -149,6 +149,8 @@ CASES = [
     ("both missing", {}, ["a", "b"], b"b a -1 2\r\nvorlixsync: Can't rename b to a\r\n", 1, {}),
     ("file1 in a missing directory", {"b": b"x"}, ["no/a", "b"],
      b"b no/a -1 2\r\nvorlixsync: Can't rename b to no/a\r\n", 1, {"b": "b"}),
+    ("a directory into itself: the rename's own error", {"d": Dir()}, ["d/sub", "d"],
+     b"d d/sub -1 22\r\nvorlixsync: Can't rename d to d/sub\r\n", 1, {"d": "d"}),
     ("a dangling link is absent but holds the name", {"a": SymLink("gone"), "b": b"x"},
      ["a", "b"], b"b a -1 17\r\nvorlixsync: Can't rename b to a\r\n", 1, {"a": "a", "b": "b"}),
     ("identical: empty", *identical(b"", b"")),
