@@ -29,6 +29,17 @@ constexpr std::array<std::string_view, 14> kPosixShells = {"sh",   "rsh",   "bas
                                                            "ksh",  "ksh93", "mksh", "lksh", "pdksh",
                                                            "oksh", "ash",   "posh", "yash"};
 
+// yash decodes its command as text of the current locale and runs an empty
+// command instead when a byte does not decode: it gets ASCII names only.
+bool decodes_command_by_locale(std::string_view shell_path) {
+  return equal_ignoring_case(shell_name(shell_path), "yash");
+}
+
+bool is_ascii(std::string_view name) {
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // The shell's path as the system starts it: Windows reads "/" in the
 // command line's first word as a switch, so the path gets backslashes.
 std::string shell_program(const ShellHost& host, std::string shell) {
@@ -153,6 +164,7 @@ platform::ProcessRequest program_request(const ShellHost& host, const std::strin
   if (!host.backslash_paths && family != ShellFamily::posix) family = ShellFamily::other;
   switch (family) {
     case ShellFamily::posix:
+      if (decodes_command_by_locale(shell) && !(is_ascii(first) && is_ascii(second))) break;
       return through_shell(
           host, shell, "-c",
           program + " " + quote_for_posix_shell(first) + " " + quote_for_posix_shell(second));

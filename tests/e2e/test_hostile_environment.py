@@ -70,6 +70,23 @@ class ShellInjection(ProgramDir):
                 with self.subTest(shell=shell, stem=stem):
                     self.assert_header_made(stem, shell)
 
+    def test_names_outside_ascii_reach_the_tool(self):
+        # In the C locale: yash cannot decode such a command at all.
+        shells = [s for s in map(find_shell, POSIX_SHELLS + OTHER_SHELLS) if s]
+        self.assertTrue(any(s.endswith("/yash") for s in shells), "yash is not installed")
+        for shell in shells:
+            for stem in (b"\xc3\xbc", b"x\xff"):
+                with self.subTest(shell=shell, stem=stem):
+                    self.clear()
+                    source, header = stem + b".c", stem + b".h"
+                    with open(os.path.join(os.fsencode(self.dir), source), "wb") as f:
+                        f.write(SOURCE)
+                    r = self.run_vorlix(source, "-C", env=dict(self.env, SHELL=shell))
+                    self.assertEqual((r.stderr, r.returncode), (b"", 0))
+                    self.assertEqual(r.stdout.splitlines()[-1], header + b" created.")
+                    self.assertEqual(sorted(os.listdir(os.fsencode(self.dir))),
+                                     sorted([b".bin", source, header]))
+
     def test_unknown_shell_gets_only_plain_names(self):
         marks = os.path.join(self.bin, "marks")
         shell = os.path.join(self.bin, "myshell")

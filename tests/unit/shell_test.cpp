@@ -71,6 +71,22 @@ TEST(ProgramRequest, PosixShellGetsQuotedNames) {
             (std::vector<std::string>{"/bin/dash", "-c", "vorlixsync 'a b.h' 'a b.h__'"}));
 }
 
+TEST(ProgramRequest, YashGetsAsciiNamesOnly) {
+  platform::ProcessRequest quoted =
+      program_request(kPosixHost, "/bin/yash", "vorlixsync", "a b.h", "a b.h__");
+  EXPECT_EQ(quoted.arguments,
+            (std::vector<std::string>{"/bin/yash", "-c", "vorlixsync 'a b.h' 'a b.h__'"}));
+  for (const char* header : {"\xc3\xbc.h", "x\xff.h"}) {
+    std::string temporary = std::string(header) + "__";
+    platform::ProcessRequest r =
+        program_request(kPosixHost, "/usr/bin/YASH", "vorlixsync", header, temporary);
+    EXPECT_TRUE(r.search) << header;
+    EXPECT_EQ(r.arguments, (std::vector<std::string>{"vorlixsync", header, temporary}));
+  }
+  // Other POSIX shells pass every byte.
+  EXPECT_FALSE(program_request(kPosixHost, "/bin/dash", "vorlixsync", "\xff.h", "\xff.h__").search);
+}
+
 TEST(ProgramRequest, OtherShellGetsPlainNamesUnquoted) {
   platform::ProcessRequest r =
       program_request(kPosixHost, "/usr/bin/tcsh", "vorlixsync", "x.h", "x.h__");
