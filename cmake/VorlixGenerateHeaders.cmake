@@ -170,6 +170,15 @@ function(vorlix_generate_headers target)
 
     file(MAKE_DIRECTORY "${header_dir}")
     set(stamp "${header_dir}/${header}.stamp")
+    # Ninja reruns the step when a byproduct is missing; make looks only at
+    # the stamp, so there the step writes a depfile that ties the stamp to
+    # the header: a header deleted by hand is written again.
+    set(depfile_options "")
+    set(depfile "")
+    if(CMAKE_GENERATOR MATCHES "Makefiles")
+      set(depfile "${header_dir}/${header}.stamp.d")
+      set(depfile_options DEPFILE "${depfile}")
+    endif()
     add_custom_command(
       OUTPUT "${stamp}"
       BYPRODUCTS "${header_dir}/${header}"
@@ -178,8 +187,10 @@ function(vorlix_generate_headers target)
               "-DVORLIXSYNC_DIR=$<TARGET_FILE_DIR:${vorlixsync_program}>"
               "-DSOURCE=${source}" "-DSOURCE_ARGUMENT=${source_argument}" "-DLINK=${link}"
               "-DLINE_DIRECTIVES=${line_mode}" "-DSTAMP=${header}.stamp"
+              "-DDEPFILE=${depfile}" "-DHEADER=${header}"
               "-DEMULATOR=${emulator}" -P "${run_script}"
       DEPENDS "${source}" "${run_script}" ${vorlix_program} ${vorlixsync_program}
+      ${depfile_options}
       WORKING_DIRECTORY "${header_dir}"
       COMMENT "vorlix ${file_name}"
       VERBATIM)

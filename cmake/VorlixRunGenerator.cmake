@@ -1,7 +1,8 @@
 # One header generation step, run by the build through `cmake -P`:
 #   cmake -DVORLIX=<vorlix> -DVORLIXSYNC_DIR=<dir> -DSOURCE=<absolute source>
 #         -DSOURCE_ARGUMENT=<argument for vorlix> [-DLINK=<name>] [-DLINE_DIRECTIVES=ON]
-#         -DSTAMP=<stamp file> [-DEMULATOR=<word|word...>] -P VorlixRunGenerator.cmake
+#         -DSTAMP=<stamp file> [-DDEPFILE=<absolute path> -DHEADER=<header>]
+#         [-DEMULATOR=<word|word...>] -P VorlixRunGenerator.cmake
 # in the header directory. LINK names a link to SOURCE made here, so that vorlix
 # reads the source under its bare file name and takes the guard symbol from it.
 # The stamp is touched only after vorlix succeeded; the header itself keeps its
@@ -47,3 +48,20 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "vorlix failed on ${SOURCE} (${status})")
 endif()
 file(TOUCH "${STAMP}")
+# A path as a make rule writes it.
+function(vorlix_make_path path result)
+  string(REPLACE "$" "$$" path "${path}")
+  string(REPLACE " " "\\ " path "${path}")
+  string(REPLACE "#" "\\#" path "${path}")
+  set(${result} "${path}" PARENT_SCOPE)
+endfunction()
+
+if(NOT "${DEPFILE}" STREQUAL "")
+  # "stamp: header", both in the depfile's directory (the header directory,
+  # named as the build names it): make then takes a missing header as a
+  # reason to run this step again.
+  cmake_path(GET DEPFILE PARENT_PATH dir)
+  vorlix_make_path("${dir}/${STAMP}" stamp_path)
+  vorlix_make_path("${dir}/${HEADER}" header_path)
+  file(WRITE "${DEPFILE}" "${stamp_path}: ${header_path}\n")
+endif()

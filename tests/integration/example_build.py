@@ -160,3 +160,10 @@ class IncrementalChecks:
         if after_noop:
             after_noop()
         self.assertEqual(run([program], source_dir, env), PROGRAM_OUTPUT)
+
+        # A header deleted by hand is written again by the next build.
+        os.remove(os.path.join(header_dir, "ring.h"))
+        again = BuildLog(build())
+        self.assertEqual(again.generated, ["ring.c"], again.text)
+        self.assertIn("ring.h created.", again.text)
+        self.assertEqual(run([program], source_dir, env), PROGRAM_OUTPUT)
