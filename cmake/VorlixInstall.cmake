@@ -10,6 +10,7 @@ install(TARGETS vorlix vorlixsync EXPORT vorlixTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/man/vorlix.1 ${PROJECT_SOURCE_DIR}/man/vorlixsync.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/vorlix.mk DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlix)
 
 install(EXPORT vorlixTargets NAMESPACE vorlix:: DESTINATION ${VORLIX_INSTALL_CMAKEDIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/vorlixConfig.cmake.in

@@ -1,5 +1,5 @@
-"""`cmake --install` into a prefix puts the programs, the man pages and the
-CMake package in place, and nothing else; the other integration tests build
+"""`cmake --install` into a prefix puts the programs, the man pages, the
+CMake package and the make include file in place, and nothing else; the other integration tests build
 with this installed copy.
 
 Run as: test_install.py CMAKE BUILD_DIR PREFIX
@@ -24,6 +24,7 @@ INSTALLED = sorted([
     "lib/cmake/vorlix/vorlixTargets.cmake",
     "share/man/man1/vorlix.1",
     "share/man/man1/vorlixsync.1",
+    "share/vorlix/vorlix.mk",
 ])
 
 

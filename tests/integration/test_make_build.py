@@ -1,6 +1,6 @@
 """The example built with GNU make through vorlix.mk (headers in a directory
 of their own, and beside the sources) and with its hand-written
-build.ninja (headers in a directory of its own), in a checkout whose path
+build.ninja (everything it builds in a directory of its own), in a checkout whose path
 holds a ".": only what changed is
 rebuilt, and `make -q` agrees that nothing is left to do.
 
@@ -84,9 +84,11 @@ class MakeBuild(unittest.TestCase, eb.IncrementalChecks):
         env = dict(self.env, PATH=bin_dir + os.pathsep + self.env["PATH"])
         header_dir = os.path.join(self.source, "generated-ninja")
         self.check_incremental(lambda: eb.run(["ninja", "-v"], self.source, env), self.source,
-                               header_dir, "./sensor", self.checkout, env)
-        # Nothing beside the sources that a CMake build's includes could find first.
-        self.assertEqual([n for n in os.listdir(self.source) if n.endswith(".h")], [])
+                               header_dir, "./generated-ninja/sensor", self.checkout, env)
+        # Nothing beside the sources: no header that a CMake build's includes
+        # could find first, no object that the make build would take as its own.
+        self.assertEqual(sorted(os.listdir(self.source)),
+                         sorted(self.example_files + ["generated-ninja"]))
         with open(os.path.join(header_dir, "ring.h"), "rb") as f:
             self.assertTrue(f.read().startswith(b"#ifndef RING_H\r\n"))
 
