@@ -2,19 +2,16 @@
 
 #include <algorithm>
 
+#include "patterns.h"
 #include "platform.h"
+#include "text.h"
 
 namespace vorlix {
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_wildcard(char c) { return c == '*' || c == '?' || c == '['; }
-bool is_separator(char c) { return c == '/' || c == '\\'; }
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 // File names ignore the letter case of ASCII letters, and so does matching.
-unsigned char folded(char c) {
-  return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-}
 unsigned char other_case(unsigned char c) {
   if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c - 'A' + 'a');
   if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
@@ -108,7 +105,7 @@ bool matches(const Word& pattern, std::size_t from, std::string_view name) {
         ok = in_set;
         next = set_end;
       } else
-        ok = folded(p[pi]) == folded(name[ni]);
+        ok = ascii_lower(p[pi]) == ascii_lower(name[ni]);
     }
     if (ok) {
       pi = next;
@@ -129,13 +126,9 @@ bool matches(const Word& pattern, std::size_t from, std::string_view name) {
 // system, names that begin with "." are names like any other.
 std::vector<std::string> expand(const Word& pattern, const DirectoryLister& list_directory) {
   const std::string& p = pattern.text;
-  std::size_t name_start = p.size() >= 2 && is_ascii_letter(p[0]) && p[1] == ':' ? 2 : 0;
-  for (std::size_t i = p.size(); i > name_start; --i) {
-    if (is_separator(p[i - 1])) {
-      name_start = i;
-      break;
-    }
-  }
+  Match directory_part = directory_prefix(p);
+  if (!directory_part) directory_part = drive_prefix(p);
+  std::size_t name_start = directory_part ? static_cast<std::size_t>(directory_part.length) : 0;
   std::string directory = p.substr(0, name_start);
   std::vector<std::string> names, found;
   if (list_directory(directory, &names) != 0) return found;

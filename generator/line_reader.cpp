@@ -185,11 +185,12 @@ void LineReader::cook(std::size_t from) {
   std::memset(data + end_, 0, kSlack);
   // A CR at the end may still pair with an LF from the next block.
   ready_ = (end_ > from && data[end_ - 1] == '\r') ? end_ - 1 : end_;
-  if (nul_ == kNone && !rewrite) {
-    if (special < end_) nul_ = special;  // the first special byte, and a NUL
-  } else if (nul_ == kNone) {
-    const void* nul = std::memchr(data + from, 0, ready_ - from);
-    if (nul != nullptr) nul_ = static_cast<std::size_t>(static_cast<const char*>(nul) - data);
+  if (nul_ == kNone) {
+    if (!rewrite) {
+      if (special < end_) nul_ = special;  // the first special byte, and a NUL
+    } else if (const void* nul = std::memchr(data + from, 0, ready_ - from)) {
+      nul_ = static_cast<std::size_t>(static_cast<const char*>(nul) - data);
+    }
   }
 }
 

@@ -154,13 +154,9 @@ void HeaderOutput::close() {
   platform::Error closed = close_file();
   // A block that filled while a line was written failed then; only the
   // last, partial block is written by the close itself.
-  if (flushed) fail_on_print_or_close(flushed);
-  if (closed) diagnostics_.fail("error on stream \"" + name_ + "\"", closed);
-}
-
-void HeaderOutput::fail_on_print_or_close(platform::Error error) const {
-  if (stream_->failed_block_filled_at()) fail_on_print(diagnostics_, *stream_, error);
-  diagnostics_.fail("error on stream \"" + name_ + "\"", error);
+  if (flushed && stream_->failed_block_filled_at()) fail_on_print(diagnostics_, *stream_, flushed);
+  if (platform::Error error = flushed ? flushed : closed)
+    diagnostics_.fail("error on stream \"" + name_ + "\"", error);
 }
 
 std::optional<std::string> HeaderOutput::earlier_write_failure() {

@@ -113,7 +113,6 @@ class HeaderOutput {
   BufferedStream& stream();
   platform::Error open_file();
   platform::Error close_file();
-  [[noreturn]] void fail_on_print_or_close(platform::Error error) const;
 
   const Diagnostics& diagnostics_;
   ReportOutput* standard_output_;

@@ -2,10 +2,11 @@
 
 #include <cstring>
 
+#include "text.h"
+
 namespace vorlix {
 namespace {
 
-bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
@@ -16,8 +17,7 @@ Match make(std::size_t offset, std::size_t length) {
 }  // namespace
 
 Match drive_prefix(std::string_view text) {
-  if (text.size() >= 2 && is_letter(static_cast<unsigned char>(text[0])) && text[1] == ':')
-    return make(0, 2);
+  if (text.size() >= 2 && is_ascii_letter(text[0]) && text[1] == ':') return make(0, 2);
   return {};
 }
 
@@ -50,7 +50,7 @@ Match guard_base(std::string_view text) {
 
 Match non_letter(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i)
-    if (!is_letter(static_cast<unsigned char>(text[i]))) return make(i, 1);
+    if (!is_ascii_letter(text[i])) return make(i, 1);
   return {};
 }
 
@@ -71,12 +71,14 @@ Match keyword_prefix(std::string_view text) {
 }
 
 Match quoted_header(std::string_view text) {
-  auto is_name_byte = [](unsigned char c) { return is_letter(c) || is_digit(c) || c == '_'; };
+  auto is_name_byte = [](unsigned char c) {
+    return is_ascii_letter(static_cast<char>(c)) || is_digit(c) || c == '_';
+  };
   for (std::size_t q = text.find('"'); q != std::string_view::npos; q = text.find('"', q + 1)) {
     std::size_t first = q + 1;
     if (first >= text.size()) break;
     unsigned char c = static_cast<unsigned char>(text[first]);
-    if (!is_letter(c) && c != '_') continue;
+    if (!is_ascii_letter(static_cast<char>(c)) && c != '_') continue;
     std::size_t run_end = first + 1;
     while (run_end < text.size() && is_name_byte(static_cast<unsigned char>(text[run_end])))
       ++run_end;

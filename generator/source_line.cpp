@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "text.h"
+
 namespace vorlix {
 namespace {
 
@@ -100,9 +102,7 @@ std::size_t join_words(std::string_view text, char* out) {
 void put_behind(std::string_view value, TextMarks* marks) {
   if (value.empty()) return;
   // A word of letters, such as "extern", holds no marks and no blanks.
-  bool letters_only = std::all_of(value.begin(), value.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  });
+  bool letters_only = std::all_of(value.begin(), value.end(), is_ascii_letter);
   TextMarks head;
   if (letters_only)
     head.single_spaced = false;  // it does not begin with a space

@@ -15,6 +15,14 @@ namespace vorlix {
 // Copy of text with a-z made capital; every other byte unchanged.
 std::string strupper(std::string_view text);
 
+// The letters a-z and A-Z, whatever the locale.
+inline bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// c with A-Z made small; every other byte unchanged.
+inline char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // Occurrences of left minus occurrences of right; balances summed over many
 // lines use the same 64-bit type.
 std::int64_t bracecount(std::string_view text, char left, char right);
