@@ -6,7 +6,9 @@ import re
 import shutil
 import subprocess
 import tempfile
+import threading
 import time
+import unittest
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 EXAMPLES = os.path.join(REPO, "examples")
@@ -35,6 +37,16 @@ def make_checkout(parent, name="checkout.v2"):
     return root
 
 
+def run_at_once(target, argument_lists):
+    """Runs target once for each argument list, all at the same time, and
+    waits for every run."""
+    threads = [threading.Thread(target=target, args=args) for args in argument_lists]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+
+
 def environment_without_vorlixsync():
     """The current environment, less every PATH directory holding vorlixsync."""
     dirs = [d for d in os.environ.get("PATH", "/usr/bin:/bin").split(os.pathsep)
@@ -42,6 +54,19 @@ def environment_without_vorlixsync():
     env = dict(os.environ, PATH=os.pathsep.join(dirs))
     assert shutil.which("vorlixsync", path=env["PATH"]) is None
     return env
+
+
+class CheckoutTest(unittest.TestCase):
+    """A test with a fresh checkout of the example (self.checkout) in a
+    temporary directory (self.tmp) and an environment without vorlixsync
+    (self.env)."""
+    TMP_PREFIX = "vorlix-"
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix=self.TMP_PREFIX)
+        self.addCleanup(shutil.rmtree, self.tmp)
+        self.checkout = make_checkout(self.tmp)
+        self.env = environment_without_vorlixsync()
 
 
 def run(command, cwd, env, check=True):

@@ -5,9 +5,7 @@ only what changed is rebuilt.
 Run as: test_cmake_build.py CMAKE PREFIX GENERATOR
 """
 import os
-import shutil
 import sys
-import tempfile
 import unittest
 
 import example_build as eb
@@ -15,16 +13,13 @@ import example_build as eb
 CMAKE = PREFIX = GENERATOR = None
 
 
-class CMakeBuild(unittest.TestCase, eb.IncrementalChecks):
+class CMakeBuild(eb.CheckoutTest, eb.IncrementalChecks):
+    TMP_PREFIX = "vorlix-cmake-"
+
     def setUp(self):
-        self.tmp = tempfile.mkdtemp(prefix="vorlix-cmake-")
-        self.checkout = eb.make_checkout(self.tmp)
+        super().setUp()
         self.source = os.path.join(self.checkout, "examples")
         self.build_dir = os.path.join(self.checkout, "build")
-        self.env = eb.environment_without_vorlixsync()
-
-    def tearDown(self):
-        shutil.rmtree(self.tmp)
 
     def test_only_what_changed_is_rebuilt(self):
         eb.run([CMAKE, "-S", self.source, "-B", self.build_dir, "-G", GENERATOR,

@@ -8,7 +8,6 @@ import os
 import shutil
 import sys
 import tempfile
-import threading
 import unittest
 
 import example_build as eb
@@ -63,12 +62,7 @@ class FunctionChecks(unittest.TestCase):
         self.env = eb.environment_without_vorlixsync()
         try:
             results = {}
-            threads = [threading.Thread(target=self.configure, args=(case, results))
-                       for case in CASES]
-            for thread in threads:
-                thread.start()
-            for thread in threads:
-                thread.join()
+            eb.run_at_once(self.configure, [(case, results) for case in CASES])
             for name, _, _, succeeds, texts in CASES:
                 with self.subTest(name):
                     project, out, generated = results[name]

@@ -10,7 +10,6 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
 import example_build as eb
@@ -18,16 +17,13 @@ import example_build as eb
 VORLIX = VORLIXSYNC = None
 
 
-class MakeBuild(unittest.TestCase, eb.IncrementalChecks):
-    def setUp(self):
-        self.tmp = tempfile.mkdtemp(prefix="vorlix-make-")
-        self.checkout = eb.make_checkout(self.tmp)
-        self.source = os.path.join(self.checkout, "examples")
-        self.env = eb.environment_without_vorlixsync()
-        self.example_files = sorted(os.listdir(self.source))
+class MakeBuild(eb.CheckoutTest, eb.IncrementalChecks):
+    TMP_PREFIX = "vorlix-make-"
 
-    def tearDown(self):
-        shutil.rmtree(self.tmp)
+    def setUp(self):
+        super().setUp()
+        self.source = os.path.join(self.checkout, "examples")
+        self.example_files = sorted(os.listdir(self.source))
 
     def check_make(self, *settings):
         command = ["make", "-j4", "--no-print-directory", "VORLIX=" + VORLIX] + list(settings)

@@ -7,8 +7,6 @@ Run as: test_shared_headers.py CMAKE PREFIX
 import os
 import shutil
 import sys
-import tempfile
-import threading
 import unittest
 
 import example_build as eb
@@ -18,14 +16,8 @@ PROJECT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "shared_heade
 ROUNDS = 10
 
 
-class SharedHeaders(unittest.TestCase):
-    def setUp(self):
-        self.tmp = tempfile.mkdtemp(prefix="vorlix-shared-")
-        self.checkout = eb.make_checkout(self.tmp)
-        self.env = eb.environment_without_vorlixsync()
-
-    def tearDown(self):
-        shutil.rmtree(self.tmp)
+class SharedHeaders(eb.CheckoutTest):
+    TMP_PREFIX = "vorlix-shared-"
 
     def clean_builds(self, generator, failures):
         build_dir = os.path.join(self.checkout, "build-" + generator.replace(" ", "-"))
@@ -52,12 +44,7 @@ class SharedHeaders(unittest.TestCase):
     def test_ten_clean_parallel_builds(self):
         generators = ["Unix Makefiles"] + (["Ninja"] if shutil.which("ninja") else [])
         failures = []
-        threads = [threading.Thread(target=self.clean_builds, args=(g, failures))
-                   for g in generators]
-        for thread in threads:
-            thread.start()
-        for thread in threads:
-            thread.join()
+        eb.run_at_once(self.clean_builds, [(g, failures) for g in generators])
         self.assertEqual(failures, [])
 
 

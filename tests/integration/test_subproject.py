@@ -8,7 +8,6 @@ Run as: test_subproject.py CMAKE SOURCE_DIR
 import os
 import shutil
 import sys
-import tempfile
 import unittest
 
 import example_build as eb
@@ -17,14 +16,8 @@ CMAKE = SOURCE_DIR = None
 PROJECT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "subproject")
 
 
-class Subproject(unittest.TestCase, eb.IncrementalChecks):
-    def setUp(self):
-        self.tmp = tempfile.mkdtemp(prefix="vorlix-subproject-")
-        self.checkout = eb.make_checkout(self.tmp)
-        self.env = eb.environment_without_vorlixsync()
-
-    def tearDown(self):
-        shutil.rmtree(self.tmp)
+class Subproject(eb.CheckoutTest, eb.IncrementalChecks):
+    TMP_PREFIX = "vorlix-subproject-"
 
     def test_same_build(self):
         build_dir = os.path.join(self.checkout, "build")
