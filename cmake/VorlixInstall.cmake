@@ -29,12 +29,14 @@ install(FILES
 
 set(CPACK_PACKAGE_NAME vorlix)
 set(CPACK_PACKAGE_VENDOR "vorlix")
-set(CPACK_PACKAGE_CONTACT "vorlix developers <vorlix@localhost>" CACHE STRING
-    "Maintainer named in the packages")
+set(CPACK_PACKAGE_CONTACT "vorlix maintainers <maintainers@users.noreply.c-seed-46425edc.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Writes C and C++ headers from the EXPORT lines of their sources")
-set(CPACK_PACKAGE_DESCRIPTION
-    "vorlix writes the header of a C or C++ module from the module itself; vorlixsync replaces a header only when its text changed, so a build that regenerates headers recompiles nothing that includes an unchanged one.")
+# Lines of at most 80 columns, as dpkg shows them.
+set(CPACK_PACKAGE_DESCRIPTION [[
+vorlix writes the header of a C or C++ module from the module itself;
+vorlixsync replaces a header only when its text changed, so a build that
+regenerates headers recompiles nothing that includes an unchanged one.]])
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
@@ -45,6 +47,12 @@ else()
   set(CPACK_GENERATOR DEB TGZ)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  # The copyright file, the changelog, compressed man pages and the lintian
+  # overrides of the static programs.
+  set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/VorlixDebPackage.cmake)
+  set(CPACK_VORLIX_DEB_SOURCE_DIR ${PROJECT_SOURCE_DIR}/packaging/deb)
+  set(CPACK_VORLIX_READELF "${CMAKE_READELF}")
   # The Release programs are fully static; other builds need the C library,
   # which dpkg-shlibdeps (with file) names when it is there.
   find_program(VORLIX_DPKG_SHLIBDEPS dpkg-shlibdeps)
