@@ -217,19 +217,48 @@ const char* default_command_switch() { return "-c"; }
 
 bool is_legacy_windows() { return false; }
 
+namespace {
+
+// The signals whose disposition the programs change: SIGPIPE (start_up) and
+// SIGCHLD (run_process). A child starts with their defaults, not with ours.
+Error default_signals_for_child(posix_spawnattr_t* attributes) {
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGCHLD);
+  int error = posix_spawnattr_setsigdefault(attributes, &defaults);
+  if (error == 0) error = posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETSIGDEF);
+  return error_number(error);
+}
+
+Error spawn(const ProcessRequest& request, char* const* argv, pid_t* pid) {
+  posix_spawnattr_t attributes;
+  if (int error = posix_spawnattr_init(&attributes)) return error_number(error);
+  Error error = default_signals_for_child(&attributes);
+  // posix_spawnp searches PATH as execvp does; both report a program that
+  // cannot be executed as an error of the call.
+  if (!error)
+    error = error_number(
+        request.search
+            ? posix_spawnp(pid, request.program.c_str(), nullptr, &attributes, argv, environ)
+            : posix_spawn(pid, request.program.c_str(), nullptr, &attributes, argv, environ));
+  posix_spawnattr_destroy(&attributes);  // only fails for an attribute object never made
+  return error;
+}
+
+}  // namespace
+
 Error run_process(const ProcessRequest& request, ProcessOutcome* outcome) {
   std::vector<char*> argv;
   for (const std::string& argument : request.arguments)
     argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  // A SIGCHLD ignored by whoever started this program (inherited across
+  // exec) lets the kernel reap the child, and the wait then finds none.
+  // Only fails for an invalid signal number; SIGCHLD is always valid.
+  (void)signal(SIGCHLD, SIG_DFL);
   pid_t pid;
-  // posix_spawnp searches PATH as execvp does; both report a program that
-  // cannot be executed as an error of the call.
-  int error =
-      request.search
-          ? posix_spawnp(&pid, request.program.c_str(), nullptr, nullptr, argv.data(), environ)
-          : posix_spawn(&pid, request.program.c_str(), nullptr, nullptr, argv.data(), environ);
-  if (error != 0) return error_number(error);
+  if (Error error = spawn(request, argv.data(), &pid)) return error;
   int status;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return last_error();

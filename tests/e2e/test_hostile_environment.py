@@ -4,6 +4,7 @@ that cannot be read in compare mode, a header cut short by a failing write.
 
 Run as: test_hostile_environment.py VORLIX VORLIXSYNC
 """
+import itertools
 import os
 import resource
 import shutil
@@ -117,6 +118,52 @@ def closing(*fds):
         for fd in fds:
             os.close(fd)
     return close
+
+
+class InheritedSignals(ProgramDir):
+    """Dispositions a caller leaves behind, inherited across exec."""
+
+    def test_ignored_sigchld_leaves_the_tool_to_be_waited_for(self):
+        self.write("x.c", SOURCE)
+        r = self.run_vorlix("x.c", "-C",
+                            preexec_fn=lambda: signal.signal(signal.SIGCHLD, signal.SIG_IGN))
+        self.assertEqual((r.stderr, r.returncode), (b"", 0))
+        self.assertEqual(r.stdout, self.report("x.c", "x.h") + self.created("x.h"))
+        self.assertEqual(self.files(), ["x.c", "x.h"])
+        self.assertEqual(self.read("x.h"), header_for("X_H"))
+
+    def test_the_tool_starts_with_default_dispositions(self):
+        # A stand-in for the tool notes the signals it was started with
+        # ignored, then hands over to the real one. The programs ignore
+        # SIGPIPE themselves; a caller may have SIGCHLD ignored.
+        marks = os.path.join(self.bin, "ignored")
+        stand_in = os.path.join(self.bin, "vorlixsync")
+        os.remove(stand_in)  # the link to the real tool
+        with open(stand_in, "w") as f:
+            f.write(f'#!/bin/sh\ngrep "^SigIgn:" /proc/self/status > "{marks}"\n'
+                    f'exec "{program_dir.VORLIXSYNC}" "$@"\n')
+        os.chmod(stand_in, 0o755)
+        tcsh = find_shell("tcsh")
+        self.assertIsNotNone(tcsh, "tcsh is not installed")
+        def ignore_sigchld():
+            signal.signal(signal.SIGCHLD, signal.SIG_IGN)
+
+        # Through a POSIX shell, and started directly (a name tcsh must not see).
+        cases = itertools.product((("/bin/sh", "m"), (tcsh, "m x")), (None, ignore_sigchld))
+        for (shell, stem), caller in cases:
+            with self.subTest(shell=shell, sigchld_ignored=caller is not None):
+                self.clear()
+                self.write(stem + ".c", SOURCE)
+                r = self.run_vorlix(stem + ".c", "-C", env=dict(self.env, SHELL=shell),
+                                    preexec_fn=caller)
+                self.assertEqual((r.stderr, r.returncode), (b"", 0))
+                with open(marks) as f:
+                    ignored = int(f.read().split()[1], 16)
+                os.remove(marks)
+                for number in (signal.SIGPIPE, signal.SIGCHLD):
+                    self.assertFalse(ignored & (1 << (number - 1)),
+                                     f"{signal.Signals(number).name} ignored in the tool")
+                self.assertEqual(self.read(stem + ".h"), header_for(guard_for(stem)))
 
 
 class ClosedStandardStreams(ProgramDir):
