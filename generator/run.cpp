@@ -37,13 +37,14 @@ struct RunState {
 void protect_source(const Settings& settings, const Diagnostics& diagnostics) {
   if (reads_standard_input(settings.source_argument)) return;
   const std::string& source = settings.source_argument;
-  auto collides = [&](const std::string& name) {
-    return name == source || platform::same_file(name.c_str(), source.c_str());
-  };
   for (const std::string* name : {&settings.output_target, &settings.header_name}) {
     if (name == &settings.header_name && !settings.compare) continue;
-    if (collides(*name))
-      diagnostics.fail("output file \"" + *name + "\" would overwrite the source");
+    bool same = *name == source;
+    // A name that cannot be told apart from the source is not written.
+    if (platform::Error error =
+            same ? platform::Error{} : platform::same_file(name->c_str(), source.c_str(), &same))
+      diagnostics.fail("output file \"" + *name + "\"", error);
+    if (same) diagnostics.fail("output file \"" + *name + "\" would overwrite the source");
   }
 }
 

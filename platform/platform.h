@@ -71,8 +71,11 @@ std::string error_text(Error error);
 // Succeeds when the file's attributes can be read (a directory counts).
 Error query_attributes(const char* path);
 
-// True when both names exist and designate one file (links, "./", case).
-bool same_file(const char* first, const char* second);
+// Whether both names designate one file (links, "./", case), in *same. A
+// name that does not exist designates none (*same false); a failure that
+// leaves the answer open (a name that exists or may exist could not be
+// examined) is returned, and *same is then false but means nothing.
+Error same_file(const char* first, const char* second, bool* same);
 
 // Renames, failing when the target name exists.
 Error rename_no_replace(const char* from, const char* to);

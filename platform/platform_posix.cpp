@@ -149,10 +149,18 @@ Error query_attributes(const char* path) {
   return stat(path, &info) == 0 ? Error{} : last_error();
 }
 
-bool same_file(const char* first, const char* second) {
-  struct stat a, b;
-  if (stat(first, &a) != 0 || stat(second, &b) != 0) return false;
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+Error same_file(const char* first, const char* second, bool* same) {
+  *same = false;
+  struct stat info[2];
+  const char* names[2] = {first, second};
+  for (int i = 0; i < 2; ++i) {
+    if (stat(names[i], &info[i]) == 0) continue;
+    // Only a name that certainly does not exist answers "different".
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    return last_error();
+  }
+  *same = info[0].st_dev == info[1].st_dev && info[0].st_ino == info[1].st_ino;
+  return {};
 }
 
 Error rename_no_replace(const char* from, const char* to) {

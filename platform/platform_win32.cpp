@@ -325,21 +325,31 @@ Error query_attributes(const char* path) {
   return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES ? Error{} : last_error();
 }
 
-bool same_file(const char* first, const char* second) {
+Error same_file(const char* first, const char* second, bool* same) {
+  *same = false;
   BY_HANDLE_FILE_INFORMATION info[2];
   const char* names[2] = {first, second};
   for (int i = 0; i < 2; ++i) {
     // No access rights needed to read a file's identity; directories included.
     HANDLE file = CreateFileA(names[i], 0, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    if (file == INVALID_HANDLE_VALUE) {
+      DWORD code = GetLastError();
+      // Only a name that certainly does not exist (or cannot) answers "different".
+      if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ||
+          code == ERROR_INVALID_NAME)
+        return {};
+      return system_error(code);
+    }
     BOOL known = GetFileInformationByHandle(file, &info[i]);
+    Error error = known ? Error{} : last_error();
     CloseHandle(file);  // only read from; nothing to lose
-    if (!known) return false;
+    if (error) return error;
   }
-  return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
-         info[0].nFileIndexHigh == info[1].nFileIndexHigh &&
-         info[0].nFileIndexLow == info[1].nFileIndexLow;
+  *same = info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+          info[0].nFileIndexHigh == info[1].nFileIndexHigh &&
+          info[0].nFileIndexLow == info[1].nFileIndexLow;
+  return {};
 }
 
 Error rename_no_replace(const char* from, const char* to) {

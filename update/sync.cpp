@@ -94,8 +94,10 @@ int compare_and_act(Run& run) {
     return kUnchanged;
   }
   // One file under two names holds the same text, and deleting either name
-  // could lose the only copy.
-  if (run.file1 == run.file2 || platform::same_file(run.file1.c_str(), run.file2.c_str())) {
+  // could lose the only copy; names that may be one file count as one.
+  bool same = run.file1 == run.file2;
+  if (!same && platform::same_file(run.file1.c_str(), run.file2.c_str(), &same)) same = true;
+  if (same) {
     close_after_reading(first);
     close_after_reading(second);
     run.messages.line("No change.");

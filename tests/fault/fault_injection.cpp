@@ -7,9 +7,10 @@
 //
 // PROGRAM is the file name of the running program (vorlix or vorlixsync),
 // so a setting inherited by the update tool only hits the program it names.
-// KIND is open, read, write, close, exist, rename, remove or spawn. A failed
-// call does nothing, except close, which closes and then reports a failure
-// (as a network file system may).
+// KIND is open, read, write, close, exist, identity (whether two names are
+// one file), rename, remove or spawn. A failed call does nothing, except
+// close, which closes and then reports a failure (as a network file system
+// may).
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -31,6 +32,7 @@ Error real_read_some(Handle handle, void* buffer, std::size_t size, std::size_t*
 Error real_write_all(Handle handle, const void* buffer, std::size_t size, std::size_t* written);
 Error real_close_handle(Handle handle);
 Error real_query_attributes(const char* path);
+Error real_same_file(const char* first, const char* second, bool* same);
 Error real_rename_no_replace(const char* from, const char* to);
 Error real_rename_replace(const char* from, const char* to);
 Error real_remove_file(const char* path);
@@ -38,11 +40,11 @@ Error real_run_process(const ProcessRequest& request, ProcessOutcome* outcome);
 
 namespace {
 
-enum Kind { kOpen, kRead, kWrite, kClose, kExist, kRename, kRemove, kSpawn, kKinds };
-const char* const kKindNames[kKinds] = {"open",  "read",   "write",  "close",
-                                        "exist", "rename", "remove", "spawn"};
+enum Kind { kOpen, kRead, kWrite, kClose, kExist, kIdentity, kRename, kRemove, kSpawn, kKinds };
+const char* const kKindNames[kKinds] = {"open",     "read",   "write",  "close", "exist",
+                                        "identity", "rename", "remove", "spawn"};
 // The error each kind fails with: what a real failure of it reports most often.
-const int kKindErrors[kKinds] = {EACCES, EIO, ENOSPC, EIO, EACCES, EXDEV, EBUSY, ENOEXEC};
+const int kKindErrors[kKinds] = {EACCES, EIO, ENOSPC, EIO, EACCES, EACCES, EXDEV, EBUSY, ENOEXEC};
 
 struct Plan {
   int kind = -1;  // none
@@ -175,6 +177,15 @@ Error query_attributes(const char* path) {
   Error error;
   if (fails(kExist, path, &error)) return error;
   return real_query_attributes(path);
+}
+
+Error same_file(const char* first, const char* second, bool* same) {
+  Error error;
+  if (fails(kIdentity, std::string(first) + " " + second, &error)) {
+    *same = false;
+    return error;
+  }
+  return real_same_file(first, second, same);
 }
 
 Error rename_no_replace(const char* from, const char* to) {

@@ -9,6 +9,7 @@
 #define write_all real_write_all
 #define close_handle real_close_handle
 #define query_attributes real_query_attributes
+#define same_file real_same_file
 #define rename_no_replace real_rename_no_replace
 #define rename_replace real_rename_replace
 #define remove_file real_remove_file

@@ -27,7 +27,7 @@ import tempfile
 import unittest
 
 VORLIX = VORLIXSYNC = None
-KINDS = ["open", "read", "write", "close", "exist", "rename", "remove", "spawn"]
+KINDS = ["open", "read", "write", "close", "exist", "identity", "rename", "remove", "spawn"]
 OLD = 1_000_000_000  # modification time of the files set up before a run
 LIMIT = 2000  # a run that still meets its fault at this N never ends
 
@@ -250,6 +250,8 @@ class FaultLoop(unittest.TestCase):
         needed = {"open", "read", "write", "close"}
         if scenario.target == "vorlixsync" and scenario.header_before is None:
             needed = {"exist", "rename", "write"}  # a rename alone
+        if scenario.target == "vorlix":
+            needed.add("identity")  # the output never designates the source
         self.assertLessEqual(needed, set(reached), scenario.name)
         if scenario.target == "vorlix":
             self.assertGreaterEqual(reached["write"], 3, scenario.name)
@@ -303,6 +305,24 @@ class FaultLoop(unittest.TestCase):
         for target in ("vorlix", "vorlixsync"):
             self.loop(Scenario(f"compare, direct start, {target}", target, "compare", "old",
                                stem="m x", shell="/usr/bin/fish"))
+
+    def test_an_output_that_may_be_the_source_is_never_written(self):
+        # Whether the output name designates the source cannot be told: the
+        # run ends before anything is created or truncated.
+        for command, fault, name in (("direct", "vorlix:identity:1", "m.h"),
+                                     ("compare", "vorlix:identity:1", "m.h__"),
+                                     ("compare", "vorlix:identity:2", "m.h")):
+            with self.subTest(command=command, fault=fault):
+                work = os.path.join(self.root, "identity")
+                scenario = Scenario("identity", "vorlix", command, "old")
+                self.prepare(work, scenario)
+                before = self.state(work)
+                r, faults = self.run_once(work, scenario, fault)
+                self.assertEqual([f[1] for f in faults], ["identity"])
+                self.assertEqual(r.stderr, VORLIX.encode() + b': line 0 (BEGIN): output file '
+                                 b'"%s": Permission denied\r\n' % name.encode())
+                self.assertEqual(r.returncode, 1)
+                self.assertEqual(self.state(work), before)
 
     def test_failed_existence_test_of_temporary_header_is_no_success(self):
         # Whether the tool acted is unknown, so the run cannot report success.

@@ -155,6 +155,29 @@ class SystemFaults(unittest.TestCase):
         self.assertEqual(self.state("m.h"), (self.old_header, OLD * 10**9))
         self.assertEqual(self.files(), ["m.c", "m.h"])
 
+    def test_header_linked_to_a_source_that_cannot_be_examined(self):
+        # The source lies in a directory nobody may search, and the header
+        # name is a hard link of it: whether the two are one file cannot be
+        # told, so nothing is written to the header name.
+        prefix = self.nobody()
+        hidden = os.path.join(self.dir, "d")
+        os.mkdir(hidden, 0o700)  # root's
+        source = os.path.join(hidden, "m.c")
+        open(source, "wb").close()
+        os.chmod(source, 0o666)
+        os.link(source, os.path.join(self.dir, "m.h"))
+        for args in (["d/m.c"], ["d/m.c", "-C"]):
+            with self.subTest(args=args):
+                with open(source, "wb") as f:  # the same file, so still linked
+                    f.write(SOURCE)
+                r = self.run_program([VORLIX, *args], prefix)
+                with open(source, "rb") as f:
+                    self.assertEqual(f.read(), SOURCE)
+                self.assertEqual(r.stderr, b'%s: line 0 (BEGIN): output file "m.h": '
+                                           b'Permission denied\r\n' % VORLIX.encode())
+                self.assertEqual(r.returncode, 1)
+                self.assertEqual(self.files(), ["d", "m.h"])
+
     def test_unwritable_directory(self):
         prefix = self.nobody()
         self.put("m.c", SOURCE)

@@ -99,14 +99,34 @@ TEST_F(PlatformFiles, RenameRefusesAnExistingTargetAndReplaceTakesIt) {
   EXPECT_EQ(platform::remove_file(path("c").c_str()).number, ENOENT);
 }
 
+// "same", "different", or the error number that left the answer open.
+std::string identity(const std::string& first, const std::string& second) {
+  bool same = true;
+  platform::Error error = platform::same_file(first.c_str(), second.c_str(), &same);
+  if (error) return "error " + std::to_string(error.number);
+  return same ? "same" : "different";
+}
+
 TEST_F(PlatformFiles, SameFileByIdentityNotByName) {
   write("a", "x");
   write("b", "x");
   fs::create_directory(directory_ / "d");
-  EXPECT_TRUE(platform::same_file(path("a").c_str(), path("a").c_str()));
-  EXPECT_TRUE(platform::same_file(path("a").c_str(), path("d/../a").c_str()));
-  EXPECT_FALSE(platform::same_file(path("a").c_str(), path("b").c_str()));
-  EXPECT_FALSE(platform::same_file(path("a").c_str(), path("missing").c_str()));
+  EXPECT_EQ(identity(path("a"), path("a")), "same");
+  EXPECT_EQ(identity(path("a"), path("d/../a")), "same");
+  EXPECT_EQ(identity(path("a"), path("b")), "different");
+  // A name that does not exist, or whose directory does not, is no file.
+  EXPECT_EQ(identity(path("a"), path("missing")), "different");
+  EXPECT_EQ(identity(path("missing"), path("a")), "different");
+  EXPECT_EQ(identity(path("a"), path("no/such/dir")), "different");
+  EXPECT_EQ(identity(path("a"), path("a/under-a-file")), "different");
+}
+
+TEST_F(PlatformFiles, SameFileThatCannotTellSaysSo) {
+  write("a", "x");
+  // A name the system refuses to examine may still be a name of the file.
+  std::string too_long = path(std::string(300, 'n'));
+  EXPECT_EQ(identity(path("a"), too_long).rfind("error ", 0), 0u);
+  EXPECT_EQ(identity(too_long, path("a")).rfind("error ", 0), 0u);
 }
 
 TEST_F(PlatformFiles, ListsADirectoryWithoutItsDotEntries) {
