@@ -82,7 +82,7 @@ platform::ProcessRequest through_legacy_command_com(const ShellHost& host, const
   return request;
 }
 
-// The program itself, found as the shell would find it.
+// The program itself, found along PATH; the names are its arguments.
 platform::ProcessRequest direct_start(const std::string& program, const std::string& first,
                                       const std::string& second) {
   platform::ProcessRequest request;

@@ -52,8 +52,8 @@ std::string join_command_line(const std::vector<std::string>& arguments);
 bool is_safe_in_cmd_quotes(std::string_view name);
 
 // How to start "program first second": through the shell when the names
-// can be protected from it, otherwise the program directly, found through
-// PATH as the shell would find it.
+// can be protected from it, otherwise the program directly, its image found
+// along PATH (on Windows never a script, which would run through cmd.exe).
 platform::ProcessRequest program_request(const ShellHost& host, const std::string& shell,
                                          const std::string& program, const std::string& first,
                                          const std::string& second);

@@ -115,7 +115,7 @@ bool is_legacy_windows();
 // systems that pass one command line use command_line.
 struct ProcessRequest {
   std::string program;                 // a path, or with search a bare name
-  bool search = false;                 // find program as the system's shell would
+  bool search = false;                 // find the program image along PATH
   std::vector<std::string> arguments;  // the first is the program's own name
   std::string command_line;            // the arguments as one text
 };

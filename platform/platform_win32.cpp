@@ -178,33 +178,20 @@ std::vector<std::string> list_entries(const char* list) {
   }
 }
 
-// The extensions the command shell tries for a name, in its order.
-std::vector<std::string> program_extensions() {
-  const char* listed = environment_variable("PATHEXT");
-  return list_entries(listed != nullptr && *listed != '\0' ? listed : ".COM;.EXE;.BAT;.CMD");
-}
-
-// Finds a program as the command shell does: the current directory, then
-// each directory of PATH; in each the name as given when it has an
-// extension, then the name with each extension of PATHEXT.
-bool find_program(const std::string& name, std::string* found) {
+// Finds a program image by its bare name: the current directory, then each
+// directory of PATH; in each the name with ".exe", then with ".com". Never a
+// script (.bat, .cmd or another PATHEXT entry): Windows runs one through
+// cmd.exe, which would read the arguments as command text.
+bool find_program_image(const std::string& name, std::string* found) {
   std::vector<std::string> directories = {"."};
   if (const char* path = environment_variable("PATH")) {
     for (std::string& directory : list_entries(path)) directories.push_back(std::move(directory));
   }
-  std::size_t base = name.find_last_of("\\/:");
-  bool has_extension =
-      name.find('.', base == std::string::npos ? 0 : base + 1) != std::string::npos;
-  std::vector<std::string> extensions = program_extensions();
   for (const std::string& directory : directories) {
     std::string stem = directory;
     if (!is_path_separator(stem.back())) stem += '\\';
     stem += name;
-    if (has_extension && is_plain_file(stem)) {
-      *found = stem;
-      return true;
-    }
-    for (const std::string& extension : extensions) {
+    for (const char* extension : {".exe", ".com"}) {
       if (is_plain_file(stem + extension)) {
         *found = stem + extension;
         return true;
@@ -425,7 +412,7 @@ const char* default_command_switch() { return "/c"; }
 
 Error run_process(const ProcessRequest& request, ProcessOutcome* outcome) {
   std::string program = request.program;
-  if (request.search && !find_program(request.program, &program))
+  if (request.search && !find_program_image(request.program, &program))
     return system_error(ERROR_FILE_NOT_FOUND);
   std::string command_line = request.command_line;  // CreateProcessA may write into it
   STARTUPINFOA startup = {};
