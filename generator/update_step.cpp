@@ -8,8 +8,22 @@
 namespace vorlix {
 namespace {
 
-std::string command_shell() {
-  for (const char* name : {"SHELL", "COMSPEC", "ComSpec"})
+bool is_missing(const std::string& path) {
+  platform::Error error = platform::query_attributes(path.c_str());
+  return error.number == ENOENT || error.number == ENOTDIR;
+}
+
+// Windows programs started from an MSYS2 or Git for Windows shell inherit
+// its SHELL (/usr/bin/bash), a path Windows cannot start: a SHELL that names
+// no file there, as given or with ".exe", is passed over.
+bool names_no_windows_file(const ShellHost& host, const std::string& shell) {
+  return host.backslash_paths && is_missing(shell) && is_missing(shell + ".exe");
+}
+
+std::string command_shell(const ShellHost& host) {
+  if (const char* shell = platform::environment_variable("SHELL"))
+    if (!names_no_windows_file(host, shell)) return shell;
+  for (const char* name : {"COMSPEC", "ComSpec"})
     if (const char* value = platform::environment_variable(name)) return value;
   return platform::default_command_shell();
 }
@@ -17,8 +31,9 @@ std::string command_shell() {
 }  // namespace
 
 void run_update_step(const Settings& settings, const Diagnostics& diagnostics) {
-  platform::ProcessRequest request =
-      program_request(command_shell(), "vorlixsync", settings.header_name, settings.output_target);
+  ShellHost host = this_host();
+  platform::ProcessRequest request = program_request(host, command_shell(host), "vorlixsync",
+                                                     settings.header_name, settings.output_target);
   platform::ProcessOutcome outcome;
   platform::Error error = platform::run_process(request, &outcome);
   if (error || !outcome.exited || reports_not_run(outcome.code))

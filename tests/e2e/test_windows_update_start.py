@@ -1,5 +1,6 @@
 """Compare mode of the Windows programs (under Wine): how the update tool is
-started when a name cannot go through cmd.exe or the shell is not cmd.exe.
+started when a name cannot go through cmd.exe or the shell is not cmd.exe,
+and which SHELL counts.
 
 A wrapper vorlixsync.cmd (and .bat) stands first on the path: a script found
 by the direct start would run through cmd.exe with the names as command
@@ -186,6 +187,59 @@ class WindowsUpdateStart(unittest.TestCase):
                 state = self.state()
                 self.assertEqual(sorted(state), ["5%.c", "5%.h", "5%.h__"], name)
                 self.assertEqual(state["5%.h"], (b"old\n", OLD), name)
+
+
+class InheritedShell(unittest.TestCase):
+    """SHELL as an MSYS2 or Git for Windows shell leaves it to a Windows
+    program: a path Windows cannot start."""
+
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="vorlix-windows-")
+        self.addCleanup(shutil.rmtree, self.root)
+        self.work = os.path.join(self.root, "work")
+        os.mkdir(self.work)
+        with open(os.path.join(self.work, "m.c"), "wb") as f:
+            f.write(SOURCE)
+        self.shells = os.path.join(self.root, "shells")
+        os.mkdir(self.shells)
+
+    def run_with_shell(self, shell):
+        env = {k: v for k, v in os.environ.items() if k not in ("COMSPEC", "ComSpec")}
+        env["SHELL"] = shell
+        env["WINEPATH"] = windows_path(
+            os.fsencode(os.path.dirname(os.path.abspath(VORLIXSYNC_EXE)))).decode()
+        return subprocess.run([VORLIX, "m.c", "-C"], cwd=self.work, env=env,
+                              capture_output=True, stdin=subprocess.DEVNULL, timeout=120)
+
+    def test_a_shell_that_names_no_file_is_passed_over(self):
+        # Wine reads an existing Unix path as that file, so the machine's own
+        # /usr/bin/bash would be found: a path of that form that exists nowhere.
+        missing = os.path.join(self.root, "usr", "bin", "bash")
+        for shell in (missing, "/usr/bin/no-such-shell", "C:/no/such/shell.exe"):
+            with self.subTest(shell=shell):
+                for name in os.listdir(self.work):
+                    if name != "m.c":
+                        os.remove(os.path.join(self.work, name))
+                r = self.run_with_shell(shell)
+                self.assertEqual((r.stderr, r.returncode), (b"", 0))
+                self.assertTrue(r.stdout.endswith(b"m.h__ m.h 0 2\r\nm.h created.\r\n"),
+                                r.stdout)
+                self.assertEqual(sorted(os.listdir(self.work)), ["m.c", "m.h"])
+
+    def test_a_shell_that_names_a_file_stays_the_shell(self):
+        # A stand-in sh.exe that is the update tool: started as the shell, it
+        # takes "-c" and the command for its two names and reports as "sh".
+        shutil.copy(VORLIXSYNC_EXE, os.path.join(self.shells, "sh.exe"))
+        for given in ("sh.exe", "sh"):
+            with self.subTest(shell=given):
+                shell = windows_path(os.fsencode(os.path.join(self.shells, given))).decode()
+                r = self.run_with_shell(shell)
+                self.assertEqual(r.returncode, 1)
+                self.assertEqual(sorted(os.listdir(self.work)), ["m.c", "m.h__"])
+                self.assertNotIn(b"created", r.stdout)
+                os.remove(os.path.join(self.work, "m.h__"))
+                if given == "sh.exe":
+                    self.assertIn(b"\r\nsh: Can't ", r.stdout)
 
 
 if __name__ == "__main__":
