@@ -1,4 +1,7 @@
 // vorlix: writes the header of a C or C++ source file.
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -6,13 +9,50 @@
 #include "platform.h"
 #include "run.h"
 
+namespace {
+
+// The runtime keeps memory for throwing std::bad_alloc, made before main;
+// under a tight address-space limit that can fail, and a throw then ends
+// the program in std::terminate. This block, given back at the first
+// failed allocation, leaves room for the throw.
+constexpr std::size_t kReserveBytes = 16 * 1024;
+void* reserve = nullptr;
+
+void release_reserve() {
+  std::free(reserve);
+  reserve = nullptr;
+  std::set_new_handler(nullptr);  // a retry that fails again throws
+}
+
+// The run's own diagnostic for exhausted memory, written without memory of
+// its own: nothing has been opened or written when it comes from here.
+int out_of_memory(const char* program) {
+  static const char message[] = ": line 0 (BEGIN): insufficient memory for string storage\r\n";
+  platform::Handle error = platform::standard_error();
+  // Standard error is the last channel; if it fails there is nowhere to say so.
+  (void)platform::write_all(error, program, std::strlen(program));
+  (void)platform::write_all(error, message, sizeof message - 1);
+  return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // Before anything is opened: a closed standard stream must not become a file.
   platform::start_up();
-  std::vector<std::string> arguments;
-  if (const char* raw = platform::raw_command_line())
-    arguments = vorlix::split_command_line(raw);
-  else
-    arguments.assign(argv, argv + argc);
-  return vorlix::run(arguments);
+  const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "vorlix";
+  reserve = std::malloc(kReserveBytes);
+  if (reserve == nullptr) return out_of_memory(program);
+  std::set_new_handler(release_reserve);
+  try {
+    std::vector<std::string> arguments;
+    if (const char* raw = platform::raw_command_line())
+      arguments = vorlix::split_command_line(raw);
+    else
+      arguments.assign(argv, argv + argc);
+    return vorlix::run(arguments);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out before the run could report it itself.
+    return out_of_memory(program);
+  }
 }
