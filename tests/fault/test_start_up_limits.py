@@ -43,8 +43,10 @@ def is_static(path):
 
 
 def is_sanitized(path):
+    """True for a program built with AddressSanitizer (its runtime linked
+    in statically, or as libasan)."""
     with open(path, "rb") as f:
-        return b"AddressSanitizer" in f.read()
+        return b"__asan_init" in f.read()
 
 
 def limited(limit):
