@@ -9,16 +9,21 @@
 #   VORLIX          the generator (default: vorlix, found on PATH)
 #   VORLIXSYNC_DIR  the directory of vorlixsync, put first on PATH while vorlix
 #                   runs (default: the directory of VORLIX when that names one)
-#   VORLIXFLAGS     further options for vorlix, such as -L (see below)
+#   VORLIXSTEP      the step helper that runs vorlix for one header (default:
+#                   vorlixstep beside VORLIX when that names a directory, else
+#                   found on PATH)
+#   VORLIXFLAGS     -L for line directives (see below), or empty
 #   VORLIX_OUTDIR   the directory the headers go to (default: .); add
 #                   -I$(VORLIX_OUTDIR) to CPPFLAGS when it is another one
 # Defined here:
 #   VORLIX_HEADERS    the headers
 #   VORLIX_GENERATED  every file this makes (headers, stamps, links), for clean
 #
-# Each header is written by `vorlix -C` in VORLIX_OUTDIR, on the bare file name
-# of its source (a link to it when the source lives elsewhere), so the guard
-# symbol comes from the file name. A stamp file records that the source was
+# Each header is written by one run of vorlixstep, which runs `vorlix -C` in
+# VORLIX_OUTDIR with SHELL=/bin/sh, on the bare file name of its source (a
+# link to it when the source lives elsewhere), so the guard symbol comes from
+# the file name, and which prints nothing more than "x.h updated." unless it
+# fails. A stamp file records that the source was
 # handled; the header keeps its time when its text did not change. make runs
 # these steps first, as the update of an included makefile, and then reads its
 # makefiles again: the objects are then judged by the headers as they are now,
@@ -34,28 +39,35 @@ VORLIX ?= vorlix
 VORLIXFLAGS ?=
 VORLIX_OUTDIR ?= .
 VORLIXSYNC_DIR ?= $(if $(findstring /,$(VORLIX)),$(patsubst %/,%,$(dir $(VORLIX))))
+VORLIXSTEP ?= $(if $(findstring /,$(VORLIX)),$(dir $(VORLIX))vorlixstep,vorlixstep)
 
 vorlix_outdir := $(patsubst %/,%,$(VORLIX_OUTDIR))
 vorlix_header_of = $(firstword $(subst ., ,$(notdir $(1)))).h
 VORLIX_HEADERS := $(foreach source,$(VORLIX_SOURCES),$(vorlix_outdir)/$(call vorlix_header_of,$(source)))
 
+ifneq ($(filter-out -L -l,$(VORLIXFLAGS)),)
+$(error vorlix.mk: VORLIXFLAGS takes -L only, not $(filter-out -L -l,$(VORLIXFLAGS)))
+endif
+
 ifneq ($(words $(sort $(VORLIX_HEADERS))),$(words $(VORLIX_HEADERS)))
 $(error vorlix.mk: two of the sources give one header name: $(VORLIX_SOURCES))
 endif
 
-# The generator as seen from VORLIX_OUTDIR, and as a prerequisite when it is a
-# file of its own, so that a new vorlix writes the headers again.
-vorlix_command := $(if $(findstring /,$(VORLIX)),$(abspath $(VORLIX)),$(VORLIX))
-vorlix_program := $(if $(findstring /,$(VORLIX)),$(abspath $(VORLIX)))
-vorlix_sync_path := $(if $(VORLIXSYNC_DIR),PATH="$(abspath $(VORLIXSYNC_DIR)):$$$$PATH" )
+# The programs as prerequisites where they are files of their own, so that a
+# new vorlix writes the headers again.
+vorlix_programs := $(foreach program,$(VORLIX) $(VORLIXSTEP),$(if $(findstring /,$(program)),$(program)))
+vorlix_step := $(VORLIXSTEP) --dir $(vorlix_outdir) --vorlix $(VORLIX)$(if $(VORLIXSYNC_DIR), --sync-dir $(VORLIXSYNC_DIR))$(if $(filter -L -l,$(VORLIXFLAGS)), --line-directives)
 vorlix_index := $(vorlix_outdir)/vorlix_headers.mk
 
-# Runs vorlix on source $(1) for header $(2); a link when the source lives
-# elsewhere; a missing header makes its step run again.
+# Whether source $(1) lives outside VORLIX_OUTDIR, so that a link leads to it.
+vorlix_elsewhere = $(if $(filter $(abspath $(vorlix_outdir)),$(abspath $(dir $(1)))),,yes)
+
+# Runs vorlix on source $(1) for header $(2); a missing header makes its step
+# run again.
 define vorlix_rule
-$(2).stamp: $(1) $(vorlix_program) $(if $(wildcard $(2)),,vorlix_missing_header) | $(vorlix_outdir)
-	cd $(vorlix_outdir) && $(if $(filter $(abspath $(vorlix_outdir)),$(abspath $(dir $(1)))),,ln -sf $(abspath $(1)) $(notdir $(1)) && )$(vorlix_sync_path)$(vorlix_command) $(notdir $(1)) -C $(VORLIXFLAGS) && touch $(notdir $(2)).stamp
-VORLIX_GENERATED += $(2) $(2).stamp $(if $(filter $(abspath $(vorlix_outdir)),$(abspath $(dir $(1)))),,$(vorlix_outdir)/$(notdir $(1)))
+$(2).stamp: $(1) $(vorlix_programs) $(if $(wildcard $(2)),,vorlix_missing_header) | $(vorlix_outdir)
+	$(vorlix_step) --header $(notdir $(2)) --stamp $(2).stamp$(if $(call vorlix_elsewhere,$(1)), --link $(1)) $(notdir $(1))
+VORLIX_GENERATED += $(2) $(2).stamp $(if $(call vorlix_elsewhere,$(1)),$(vorlix_outdir)/$(notdir $(1)))
 endef
 VORLIX_GENERATED := $(vorlix_index)
 $(foreach source,$(VORLIX_SOURCES),$(eval $(call vorlix_rule,$(source),$(vorlix_outdir)/$(call vorlix_header_of,$(source)))))

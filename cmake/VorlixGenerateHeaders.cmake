@@ -17,10 +17,18 @@
 #   first path component holding a ".", no directory of that path may hold one.
 #   Line directives move with every line added above them and so make
 #   dependents recompile after body changes: they are off by default.
-# - The directory of the matching vorlixsync comes first on PATH for vorlix.
+# - The directory of the matching vorlixsync comes first on PATH for vorlix,
+#   and SHELL is /bin/sh (none on a Windows host), so no login shell's
+#   start-up files decide which vorlixsync runs.
+# - On a POSIX host each step is one vorlixstep process (no CMake around
+#   it), silent unless the header changed ("x.h updated.") or the step failed
+#   (then every line of vorlix and vorlixsync and the reason). A Windows host
+#   and a generator run under the cross build's emulator use a CMake process
+#   per step (VorlixRunGenerator.cmake), which behaves the same.
 #
-# Needs the imported or aliased targets vorlix::vorlix and vorlix::vorlixsync,
-# from find_package(vorlix) or from the vorlix project itself.
+# Needs the imported or aliased targets vorlix::vorlix and vorlix::vorlixsync
+# (and vorlix::vorlixstep on POSIX hosts), from find_package(vorlix) or from
+# the vorlix project itself.
 if(CMAKE_VERSION VERSION_LESS 3.20)
   message(FATAL_ERROR "vorlix_generate_headers needs CMake 3.20 or newer")
 endif()
@@ -52,6 +60,25 @@ function(_vorlix_names file_name header_var guard_var)
   set(${guard_var} "${guard}" PARENT_SCOPE)
 endfunction()
 
+# How each header step runs: "helper" (vorlixstep, one process per header)
+# where the build host is POSIX and runs the generator natively; "script"
+# (cmake -P VorlixRunGenerator.cmake) on a Windows host, for a generator
+# that runs under the cross build's emulator (whose words, joined by "|",
+# go to emulator_var), and for a package without vorlixstep.
+function(_vorlix_step_kind vorlix_program kind_var emulator_var)
+  set(emulator "")
+  get_target_property(vorlix_imported ${vorlix_program} IMPORTED)
+  if(CMAKE_CROSSCOMPILING AND NOT vorlix_imported AND CMAKE_CROSSCOMPILING_EMULATOR)
+    string(REPLACE ";" "|" emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
+  endif()
+  if(CMAKE_HOST_WIN32 OR NOT emulator STREQUAL "" OR NOT TARGET vorlix::vorlixstep)
+    set(${kind_var} script PARENT_SCOPE)
+  else()
+    set(${kind_var} helper PARENT_SCOPE)
+  endif()
+  set(${emulator_var} "${emulator}" PARENT_SCOPE)
+endfunction()
+
 function(_vorlix_real_target name out_var)
   get_target_property(aliased ${name} ALIASED_TARGET)
   if(aliased)
@@ -78,13 +105,10 @@ function(vorlix_generate_headers target)
   endif()
   _vorlix_real_target(vorlix::vorlix vorlix_program)
   _vorlix_real_target(vorlix::vorlixsync vorlixsync_program)
+  _vorlix_step_kind(${vorlix_program} step_kind emulator)
   set(run_script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VorlixRunGenerator.cmake")
-  # A generator built here for another system runs through the build's
-  # emulator (its words joined by "|", one argument of the step).
-  set(emulator "")
-  get_target_property(vorlix_imported ${vorlix_program} IMPORTED)
-  if(CMAKE_CROSSCOMPILING AND NOT vorlix_imported AND CMAKE_CROSSCOMPILING_EMULATOR)
-    string(REPLACE ";" "|" emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
+  if(step_kind STREQUAL "helper")
+    _vorlix_real_target(vorlix::vorlixstep step_program)
   endif()
   set(header_dir "${CMAKE_CURRENT_BINARY_DIR}/vorlix_headers/${target}")
   set(owner_target ${target}_vorlix_headers)
@@ -179,20 +203,50 @@ function(vorlix_generate_headers target)
       set(depfile "${header_dir}/${header}.stamp.d")
       set(depfile_options DEPFILE "${depfile}")
     endif()
-    add_custom_command(
-      OUTPUT "${stamp}"
-      BYPRODUCTS "${header_dir}/${header}"
-      COMMAND "${CMAKE_COMMAND}"
+    if(step_kind STREQUAL "helper")
+      set(step_command $<TARGET_FILE:${step_program}> --dir "${header_dir}"
+                       --vorlix $<TARGET_FILE:${vorlix_program}>
+                       --sync-dir $<TARGET_FILE_DIR:${vorlixsync_program}>)
+      if(link)
+        list(APPEND step_command --link "${source}")
+      endif()
+      if(arg_LINE_DIRECTIVES)
+        list(APPEND step_command --line-directives)
+      endif()
+      list(APPEND step_command --header "${header}" --stamp "${stamp}")
+      if(depfile)
+        list(APPEND step_command --depfile "${depfile}")
+      endif()
+      list(APPEND step_command "${source_argument}")
+      set(step_depends ${step_program})
+      set(step_directory "")
+      # The Makefile generators print a comment through a CMake process of
+      # its own: there the step stays silent, as every successful step does.
+      if(CMAKE_GENERATOR MATCHES "Makefiles")
+        set(step_comment "")
+      else()
+        set(step_comment "vorlix ${file_name}")
+      endif()
+    else()
+      set(step_command "${CMAKE_COMMAND}"
               "-DVORLIX=$<TARGET_FILE:${vorlix_program}>"
               "-DVORLIXSYNC_DIR=$<TARGET_FILE_DIR:${vorlixsync_program}>"
               "-DSOURCE=${source}" "-DSOURCE_ARGUMENT=${source_argument}" "-DLINK=${link}"
               "-DLINE_DIRECTIVES=${line_mode}" "-DSTAMP=${header}.stamp"
               "-DDEPFILE=${depfile}" "-DHEADER=${header}"
-              "-DEMULATOR=${emulator}" -P "${run_script}"
-      DEPENDS "${source}" "${run_script}" ${vorlix_program} ${vorlixsync_program}
+              "-DEMULATOR=${emulator}" -P "${run_script}")
+      set(step_depends "${run_script}")
+      set(step_directory WORKING_DIRECTORY "${header_dir}")
+      set(step_comment "vorlix ${file_name}")
+    endif()
+    add_custom_command(
+      OUTPUT "${stamp}"
+      BYPRODUCTS "${header_dir}/${header}"
+      COMMAND ${step_command}
+      DEPENDS "${source}" ${step_depends} ${vorlix_program} ${vorlixsync_program}
       ${depfile_options}
-      WORKING_DIRECTORY "${header_dir}"
-      COMMENT "vorlix ${file_name}"
+      ${step_directory}
+      COMMENT "${step_comment}"
       VERBATIM)
     list(APPEND stamps "${stamp}")
     set_property(GLOBAL PROPERTY VORLIX_OWNER_${key} "${owner_target};${header_dir};${line_mode}")

@@ -6,10 +6,14 @@ include(CMakePackageConfigHelpers)
 set(VORLIX_INSTALL_CMAKEDIR "lib/cmake/vorlix" CACHE STRING
     "Where the CMake package of vorlix is installed, relative to the prefix")
 
-install(TARGETS vorlix vorlixsync EXPORT vorlixTargets
-        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/man/vorlix.1 ${PROJECT_SOURCE_DIR}/man/vorlixsync.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+set(programs vorlix vorlixsync)
+set(man_pages ${PROJECT_SOURCE_DIR}/man/vorlix.1 ${PROJECT_SOURCE_DIR}/man/vorlixsync.1)
+if(TARGET vorlixstep)
+  list(APPEND programs vorlixstep)
+  list(APPEND man_pages ${PROJECT_SOURCE_DIR}/man/vorlixstep.1)
+endif()
+install(TARGETS ${programs} EXPORT vorlixTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/vorlix.mk DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlix)
 
 install(EXPORT vorlixTargets NAMESPACE vorlix:: DESTINATION ${VORLIX_INSTALL_CMAKEDIR})

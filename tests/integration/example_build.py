@@ -22,7 +22,12 @@ EXPORT_EDIT = ("stats.cpp", "EXPORT Summary summarize(const Ring &ring)",
                "EXPORT Summary summarize(const Ring &ring, int unused = 0)")
 EXPORT_EDIT_COMPILES = ["report", "stats"]
 
-VORLIX_REPORT = re.compile(r"^(\S+) -> (\S+)\r?$", re.M)
+# A header step as the build's verbose output shows it: vorlixstep with the
+# source argument last.
+HEADER_STEP = re.compile(r"^.*\bvorlixstep\s.*--header\s.*\s(\S+)\s*$", re.M)
+# What vorlix and vorlixsync print, which a successful step keeps to itself.
+PROGRAM_LINES = re.compile(r"^(vorlix \S+ - header generator|\S+ -> \S+|No change\.|"
+                           r"\S+ created\.|\S+__ \S+ \d+ \d+)\r?$", re.M)
 OBJECT = re.compile(r"(?:^|\s)-o\s+(\S+\.o)(?:\s|$)")
 
 
@@ -89,7 +94,8 @@ class BuildLog:
 
     def __init__(self, text):
         self.text = text
-        self.generated = sorted(m.group(1) for m in VORLIX_REPORT.finditer(text))
+        self.generated = sorted(os.path.basename(m.group(1)) for m in HEADER_STEP.finditer(text))
+        self.program_lines = PROGRAM_LINES.findall(text)
         self.compiled = []
         self.linked = False
         for line in text.splitlines():
@@ -153,6 +159,7 @@ class IncrementalChecks:
     def check_incremental(self, build, source_dir, header_dir, program, tree, env, after_noop=None):
         first = BuildLog(build())
         self.assertEqual(first.generated, sorted(MODULES), first.text)
+        self.assertEqual(first.program_lines, [], first.text)
         self.assertEqual(first.compiled, ["main", "report", "ring", "stats"], first.text)
         self.assertTrue(first.linked, first.text)
         self.assertEqual(run([program], source_dir, env), PROGRAM_OUTPUT)
@@ -163,7 +170,8 @@ class IncrementalChecks:
         edit(os.path.join(source_dir, BODY_EDIT[0]), *BODY_EDIT[1:])
         body = BuildLog(build())
         self.assertEqual(body.generated, ["ring.c"], body.text)
-        self.assertIn("No change.", body.text)
+        self.assertEqual(body.program_lines, [], body.text)
+        self.assertNotIn(" updated.", body.text)
         self.assertEqual(body.compiled, ["ring"], body.text)
         self.assertTrue(body.linked, body.text)
         for name, before in headers.items():
@@ -174,7 +182,9 @@ class IncrementalChecks:
         edit(os.path.join(source_dir, EXPORT_EDIT[0]), *EXPORT_EDIT[1:])
         changed = BuildLog(build())
         self.assertEqual(changed.generated, ["stats.cpp"], changed.text)
-        self.assertIn("stats.h updated.", changed.text)
+        self.assertEqual(changed.program_lines, [], changed.text)
+        self.assertEqual(re.findall(r"^.* updated\.$", changed.text, re.M), ["stats.h updated."],
+                         changed.text)
         self.assertEqual(changed.compiled, EXPORT_EDIT_COMPILES, changed.text)
         self.assertTrue(changed.linked, changed.text)
         for name in ("ring.h", "report.h"):
@@ -190,5 +200,6 @@ class IncrementalChecks:
         os.remove(os.path.join(header_dir, "ring.h"))
         again = BuildLog(build())
         self.assertEqual(again.generated, ["ring.c"], again.text)
-        self.assertIn("ring.h created.", again.text)
+        self.assertEqual(again.program_lines, [], again.text)
+        self.assertTrue(os.path.exists(os.path.join(header_dir, "ring.h")))
         self.assertEqual(run([program], source_dir, env), PROGRAM_OUTPUT)

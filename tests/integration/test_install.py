@@ -15,6 +15,7 @@ import example_build as eb
 CMAKE = BUILD_DIR = PREFIX = None
 INSTALLED = sorted([
     "bin/vorlix",
+    "bin/vorlixstep",
     "bin/vorlixsync",
     "lib/cmake/vorlix/VorlixGenerateHeaders.cmake",
     "lib/cmake/vorlix/VorlixRunGenerator.cmake",
@@ -23,6 +24,7 @@ INSTALLED = sorted([
     "lib/cmake/vorlix/vorlixTargets-release.cmake",
     "lib/cmake/vorlix/vorlixTargets.cmake",
     "share/man/man1/vorlix.1",
+    "share/man/man1/vorlixstep.1",
     "share/man/man1/vorlixsync.1",
     "share/vorlix/vorlix.mk",
 ])
@@ -44,7 +46,7 @@ class Install(unittest.TestCase):
         expected = [n for n in INSTALLED if "Targets-" not in n]
         self.assertEqual([n for n in installed if "Targets-" not in n], expected)
         self.assertEqual(len([n for n in installed if "vorlixTargets-" in n]), 1)
-        for program in ("vorlix", "vorlixsync"):
+        for program in ("vorlix", "vorlixsync", "vorlixstep"):
             self.assertTrue(os.access(os.path.join(PREFIX, "bin", program), os.X_OK))
         # The installed vorlixsync works: its usage lines and status 1.
         r = subprocess.run([os.path.join(PREFIX, "bin", "vorlixsync")], stdout=subprocess.PIPE)

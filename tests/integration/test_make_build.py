@@ -4,7 +4,7 @@ build.ninja (everything it builds in a directory of its own), in a checkout whos
 holds a ".": only what changed is
 rebuilt, and `make -q` agrees that nothing is left to do.
 
-Run as: test_make_build.py VORLIX VORLIXSYNC
+Run as: test_make_build.py VORLIX VORLIXSYNC VORLIXSTEP
 """
 import os
 import shutil
@@ -14,7 +14,7 @@ import unittest
 
 import example_build as eb
 
-VORLIX = VORLIXSYNC = None
+VORLIX = VORLIXSYNC = VORLIXSTEP = None
 
 
 class MakeBuild(eb.CheckoutTest, eb.IncrementalChecks):
@@ -75,7 +75,7 @@ class MakeBuild(eb.CheckoutTest, eb.IncrementalChecks):
     def test_hand_written_ninja_file(self):
         bin_dir = os.path.join(self.tmp, "bin")
         os.mkdir(bin_dir)
-        for program in (VORLIX, VORLIXSYNC):
+        for program in (VORLIX, VORLIXSYNC, VORLIXSTEP):
             os.symlink(program, os.path.join(bin_dir, os.path.basename(program)))
         env = dict(self.env, PATH=bin_dir + os.pathsep + self.env["PATH"])
         header_dir = os.path.join(self.source, "generated-ninja")
@@ -90,5 +90,5 @@ class MakeBuild(eb.CheckoutTest, eb.IncrementalChecks):
 
 
 if __name__ == "__main__":
-    VORLIX, VORLIXSYNC = (os.path.abspath(p) for p in sys.argv[1:3])
-    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
+    VORLIX, VORLIXSYNC, VORLIXSTEP = (os.path.abspath(p) for p in sys.argv[1:4])
+    unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)

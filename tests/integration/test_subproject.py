@@ -29,7 +29,8 @@ class Subproject(eb.CheckoutTest, eb.IncrementalChecks):
         self.assertFalse(os.path.exists(os.path.join(build_dir, "CPackConfig.cmake")))
         targets = eb.run([CMAKE, "--build", build_dir, "--target", "help"], self.tmp, self.env)
         self.assertNotIn("demo", targets)
-        eb.run([CMAKE, "--build", build_dir, "-j4", "--target", "vorlix", "vorlixsync"],
+        eb.run([CMAKE, "--build", build_dir, "-j4", "--target", "vorlix", "vorlixsync",
+                "vorlixstep"],
                self.tmp, self.env)
 
         def build():

@@ -1,0 +1,145 @@
+"""The header step in real builds of the example (CMake with Ninja and with
+Unix Makefiles, GNU make with vorlix.mk): one vorlixstep process per header
+and no CMake or other interpreter around it; quiet when it succeeds, every
+line of vorlix and vorlixsync and the reason when it fails; the user's
+login shell never runs the update step.
+
+Run as: test_header_step.py CMAKE PREFIX
+"""
+import os
+import shutil
+import subprocess
+import sys
+import unittest
+
+import example_build as eb
+
+CMAKE = PREFIX = None
+BUILDS = ["Ninja", "Unix Makefiles", "vorlix.mk"]
+HEADERS = ["report.h", "ring.h", "stats.h"]
+
+
+def available(build):
+    return build != "Ninja" or shutil.which("ninja")
+
+
+class HeaderStep(eb.CheckoutTest):
+    TMP_PREFIX = "vorlix-step-"
+
+    def setUp(self):
+        super().setUp()
+        self.source = os.path.join(self.checkout, "examples")
+
+    def prepare(self, build):
+        """Configures the build; gives the command that builds (verbose or
+        not) and the header directory."""
+        if build == "vorlix.mk":
+            command = ["make", "-j4", "--no-print-directory",
+                       "VORLIX=" + os.path.join(PREFIX, "bin", "vorlix")]
+            return (lambda verbose=False, env=None, check=True:
+                    eb.run(command, self.source, env or self.env, check)), \
+                os.path.join(self.source, "generated")
+        build_dir = os.path.join(self.checkout, "build")
+        eb.run([CMAKE, "-S", self.source, "-B", build_dir, "-G", build,
+                "-DCMAKE_PREFIX_PATH=" + PREFIX], self.tmp, self.env)
+        return (lambda verbose=False, env=None, check=True:
+                eb.run([CMAKE, "--build", build_dir] + (["--verbose"] if verbose else []),
+                       self.tmp, env or self.env, check)), \
+            os.path.join(build_dir, "vorlix_headers", "sensor")
+
+    def each_build(self, check):
+        for build in BUILDS:
+            if not available(build):
+                continue
+            with self.subTest(build):
+                self.setUp()
+                check(build, *self.prepare(build))
+
+    def test_one_process_per_header_and_no_interpreter(self):
+        def check(build, run, _):
+            log = run(verbose=True)
+            steps = [line for line in log.splitlines() if eb.HEADER_STEP.match(line)]
+            self.assertEqual(len(steps), 3, log)
+            for line in steps:
+                # The step itself: vorlixstep, started by the build tool or
+                # its shell, with nothing in front of it but a cd.
+                command = line.split("&&")[-1].split()
+                self.assertEqual(os.path.basename(command[0]), "vorlixstep", line)
+            # No CMake process anywhere for a header: no script, no echo of
+            # the step's comment.
+            for line in log.splitlines():
+                if "cmake" in line.lower():
+                    self.assertNotIn("VorlixRunGenerator", line)
+                    self.assertNotRegex(line, r"\"vorlix \S+\"", line)
+        self.each_build(check)
+
+    def test_a_successful_step_is_quiet(self):
+        def check(build, run, header_dir):
+            out = run()
+            lines = out.splitlines()
+            self.assertEqual(eb.PROGRAM_LINES.findall(out), [], out)
+            mentions = [line for line in lines
+                        if "vorlix" in line and "Built target" not in line]
+            # The build tool's one line per step (none for the Makefile
+            # generators, whose comment would cost a CMake process).
+            expected = {"Ninja": 3, "Unix Makefiles": 0, "vorlix.mk": 3}[build]
+            self.assertEqual(len(mentions), expected, out)
+            if build == "Ninja":
+                self.assertTrue(all(line.startswith("[") for line in lines), out)
+            self.assertEqual(sorted(n for n in os.listdir(header_dir) if n.endswith(".h")),
+                             HEADERS)
+        self.each_build(check)
+
+    def test_a_failing_step_shows_every_line_and_the_reason(self):
+        def check(build, run, header_dir):
+            os.makedirs(os.path.join(header_dir, "ring.h"))
+            out = run(check=False)
+            lines = [line.strip() for line in out.splitlines()]
+            for text in ["vorlix 1.0 - header generator", "ring.c -> ring.h",
+                         "vorlixsync: Can't open ring.h"]:
+                self.assertIn(text, lines, out)
+            self.assertRegex(out, r"(?m)^vorlixstep: \S*ring\.c: vorlix exited with status 1$")
+            self.assertFalse(os.path.exists(os.path.join(header_dir, "ring.h.stamp")))
+            self.assertFalse(os.path.exists(os.path.join(self.source, "sensor")))
+        self.each_build(check)
+
+    def login_shells(self):
+        """(name, environment) pairs: shells whose start-up files would hide
+        vorlixsync; each leaves a mark when it runs."""
+        marker = os.path.join(self.tmp, "shell-ran")
+        shell = os.path.join(self.tmp, "login-shell")
+        with open(shell, "w") as f:
+            f.write("#!/bin/sh\ntouch '%s'\nPATH=/usr/bin:/bin\nexec /bin/sh \"$@\"\n" % marker)
+        os.chmod(shell, 0o755)
+        shells = [("a shell that resets PATH", dict(self.env, SHELL=shell))]
+        tcsh = shutil.which("tcsh")
+        if tcsh:
+            home = os.path.join(self.tmp, "home")
+            os.mkdir(home)
+            with open(os.path.join(home, ".tcshrc"), "w") as f:
+                f.write("set path = (/usr/bin /bin)\ntouch '%s'\n" % marker)
+            shells.append(("tcsh with set path in ~/.tcshrc", dict(self.env, SHELL=tcsh, HOME=home)))
+        return marker, shells
+
+    def test_the_login_shell_does_not_run_the_update_step(self):
+        def check(build, run, header_dir):
+            marker, shells = self.login_shells()
+            for name, env in shells:
+                for header in os.listdir(header_dir) if os.path.isdir(header_dir) else []:
+                    if header.endswith(".h"):
+                        os.remove(os.path.join(header_dir, header))
+                out = run(env=env)
+                self.assertFalse(os.path.exists(marker), (name, out))
+                self.assertEqual(sorted(n for n in os.listdir(header_dir) if n.endswith(".h")),
+                                 HEADERS, (name, out))
+                self.assertEqual(eb.run([os.path.join(os.path.dirname(header_dir)
+                                                      if build == "vorlix.mk" else
+                                                      os.path.join(self.checkout, "build"),
+                                                      "sensor")], self.tmp, self.env),
+                                 eb.PROGRAM_OUTPUT)
+        self.each_build(check)
+
+
+if __name__ == "__main__":
+    CMAKE, PREFIX = sys.argv[1], os.path.abspath(sys.argv[2])
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
