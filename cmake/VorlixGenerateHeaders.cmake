@@ -34,18 +34,37 @@ if(CMAKE_VERSION VERSION_LESS 3.20)
 endif()
 include_guard(GLOBAL)
 
-# The sources other than source that entries ("key|source") record under key.
-function(_vorlix_other_sources entries key source out_var)
-  set(others "")
-  foreach(entry IN LISTS entries)
-    string(REPLACE "|" ";" entry "${entry}")
-    list(GET entry 0 seen_key)
-    list(GET entry 1 seen_source)
-    if(seen_key STREQUAL key AND NOT seen_source STREQUAL source)
-      list(APPEND others "${seen_source}")
-    endif()
+# The sources in a message: all of up to four, else the first three and how
+# many more ("a.c and b.c", "a.c, b.c, c.c and 197 more").
+function(_vorlix_name_sources sources out_var)
+  list(LENGTH sources count)
+  if(count GREATER 4)
+    list(SUBLIST sources 0 3 named)
+    math(EXPR more "${count} - 3")
+    list(JOIN named ", " text)
+    string(APPEND text " and ${more} more")
+  else()
+    list(POP_BACK sources last)
+    list(JOIN sources ", " text)
+    string(APPEND text " and ${last}")
+  endif()
+  set(${out_var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Runs once, after the whole project is configured: one warning per guard
+# symbol that sources of one target share.
+function(_vorlix_finish)
+  get_property(targets GLOBAL PROPERTY VORLIX_TARGETS)
+  foreach(target IN LISTS targets)
+    get_property(shared_guards TARGET ${target} PROPERTY VORLIX_SHARED_GUARDS)
+    foreach(guard IN LISTS shared_guards)
+      get_property(sources TARGET ${target} PROPERTY VORLIX_GUARD_${guard})
+      _vorlix_name_sources("${sources}" named)
+      message(WARNING "vorlix_generate_headers(${target}): ${named} share the guard symbol "
+                      "${guard}: a file that includes two of these headers sees only the "
+                      "first. Rename them so that the names differ in a letter.")
+    endforeach()
   endforeach()
-  set(${out_var} "${others}" PARENT_SCOPE)
 endfunction()
 
 # The header name and guard symbol vorlix derives from a bare file name.
@@ -118,10 +137,18 @@ function(vorlix_generate_headers target)
     set(line_mode OFF)
   endif()
 
-  # Header names and guard symbols of earlier calls for this target, as
-  # "name|source" entries.
-  get_property(headers_seen TARGET ${target} PROPERTY VORLIX_HEADER_ENTRIES)
-  get_property(guards_seen TARGET ${target} PROPERTY VORLIX_GUARD_ENTRIES)
+  # The checks below look up one property per header name and per guard
+  # symbol, so that configuring takes time in proportion to the sources.
+  get_property(registered TARGET ${target} PROPERTY VORLIX_REGISTERED)
+  if(NOT registered)
+    set_property(TARGET ${target} PROPERTY VORLIX_REGISTERED ON)
+    set_property(GLOBAL APPEND PROPERTY VORLIX_TARGETS ${target})
+  endif()
+  get_property(finish_deferred GLOBAL PROPERTY VORLIX_FINISH_DEFERRED)
+  if(NOT finish_deferred)
+    set_property(GLOBAL PROPERTY VORLIX_FINISH_DEFERRED ON)
+    cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _vorlix_finish)
+  endif()
   set(stamps "")
   foreach(source IN LISTS arg_SOURCES)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
@@ -138,19 +165,21 @@ function(vorlix_generate_headers target)
                           "own header ${header}")
     endif()
 
-    _vorlix_other_sources("${headers_seen}" "${header}" "${source}" same_header)
-    foreach(seen_source IN LISTS same_header)
+    get_property(seen_source TARGET ${target} PROPERTY VORLIX_SOURCE_OF_${header})
+    if(seen_source STREQUAL source)
+      continue()  # listed before
+    elseif(seen_source)
       message(FATAL_ERROR "vorlix_generate_headers(${target}): ${seen_source} and ${source} "
                           "both give the header ${header}")
-    endforeach()
-    _vorlix_other_sources("${guards_seen}" "${guard}" "${source}" same_guard)
-    foreach(seen_source IN LISTS same_guard)
-      message(WARNING "vorlix_generate_headers(${target}): ${seen_source} and ${source} "
-                      "share the guard symbol ${guard}: a file that includes both headers "
-                      "sees only the first. Rename one so that the names differ in a letter.")
-    endforeach()
-    list(APPEND headers_seen "${header}|${source}")
-    list(APPEND guards_seen "${guard}|${source}")
+    endif()
+    set_property(TARGET ${target} PROPERTY VORLIX_SOURCE_OF_${header} "${source}")
+    set_property(TARGET ${target} APPEND PROPERTY VORLIX_GUARD_${guard} "${source}")
+    get_property(guard_count TARGET ${target} PROPERTY VORLIX_GUARD_COUNT_${guard})
+    math(EXPR guard_count "0${guard_count} + 1")
+    set_property(TARGET ${target} PROPERTY VORLIX_GUARD_COUNT_${guard} ${guard_count})
+    if(guard_count EQUAL 2)
+      set_property(TARGET ${target} APPEND PROPERTY VORLIX_SHARED_GUARDS ${guard})
+    endif()
 
     string(MD5 key "${source}")
     get_property(owner GLOBAL PROPERTY VORLIX_OWNER_${key})
@@ -251,8 +280,6 @@ function(vorlix_generate_headers target)
     list(APPEND stamps "${stamp}")
     set_property(GLOBAL PROPERTY VORLIX_OWNER_${key} "${owner_target};${header_dir};${line_mode}")
   endforeach()
-  set_property(TARGET ${target} PROPERTY VORLIX_HEADER_ENTRIES "${headers_seen}")
-  set_property(TARGET ${target} PROPERTY VORLIX_GUARD_ENTRIES "${guards_seen}")
 
   if(stamps)
     if(NOT TARGET ${owner_target})

@@ -5,7 +5,9 @@ headers of one target share.
 Run as: test_function_checks.py CMAKE PREFIX
 """
 import os
+import re
 import shutil
+import string
 import sys
 import tempfile
 import unittest
@@ -42,6 +44,13 @@ vorlix_generate_headers(lib SOURCES {arguments})
 """
 
 
+def letter_names(count):
+    """count distinct names of letters only (distinct guard symbols)."""
+    letters = string.ascii_lowercase
+    return ["m" + letters[i // 676] + letters[i // 26 % 26] + letters[i % 26]
+            for i in range(count)]
+
+
 class FunctionChecks(unittest.TestCase):
     def configure(self, case, results):
         name, files, arguments, succeeds, texts = case
@@ -56,6 +65,49 @@ class FunctionChecks(unittest.TestCase):
         out = eb.run([CMAKE, "-S", project, "-B", os.path.join(project, "build"),
                       "-DCMAKE_PREFIX_PATH=" + PREFIX], self.tmp, self.env, check=False)
         results[name] = (project, out, "Generating done" in out)
+
+    def write_project(self, name, sources):
+        project = os.path.join(self.tmp, name)
+        os.makedirs(project)
+        for file_name in sources:
+            with open(os.path.join(project, file_name), "w") as f:
+                f.write("int unused;\n")
+        with open(os.path.join(project, "CMakeLists.txt"), "w") as f:
+            f.write(PROJECT.format(sources=" ".join(sources), arguments=" ".join(sources)))
+        return project
+
+    def test_one_warning_per_shared_guard_symbol(self):
+        # m000.c ... m199.c all give M____H; two more share X_H.
+        self.tmp = tempfile.mkdtemp(prefix="vorlix-guards-")
+        self.addCleanup(shutil.rmtree, self.tmp)
+        sources = ["m%03d.c" % i for i in range(200)] + ["x1.c", "x2.c"]
+        project = self.write_project("guards", sources)
+        out = eb.run([CMAKE, "-S", project, "-B", os.path.join(project, "build"),
+                      "-DCMAKE_PREFIX_PATH=" + PREFIX], self.tmp,
+                     eb.environment_without_vorlixsync())
+        flat = " ".join(out.split())
+        self.assertEqual(flat.count("CMake Warning"), 2, out)
+        self.assertEqual(len(re.findall(r"share the guard symbol", flat)), 2, out)
+        self.assertIn("vorlix_generate_headers(lib): {0}/m000.c, {0}/m001.c, {0}/m002.c and 197 "
+                      "more share the guard symbol M____H".format(project), flat)
+        self.assertIn("vorlix_generate_headers(lib): {0}/x1.c and {0}/x2.c share the guard "
+                      "symbol X__H".format(project), flat)
+
+    def test_configure_work_grows_with_the_sources(self):
+        # The commands CMake runs in the function, counted in its trace: twice
+        # the sources cost twice the work, not four times.
+        self.tmp = tempfile.mkdtemp(prefix="vorlix-linear-")
+        self.addCleanup(shutil.rmtree, self.tmp)
+        commands = {}
+        for count in (150, 300):
+            project = self.write_project("n%d" % count, [n + ".c" for n in letter_names(count)])
+            trace = os.path.join(project, "trace.txt")
+            eb.run([CMAKE, "-S", project, "-B", os.path.join(project, "build"),
+                    "-DCMAKE_PREFIX_PATH=" + PREFIX, "--trace", "--trace-redirect=" + trace],
+                   self.tmp, eb.environment_without_vorlixsync())
+            with open(trace, errors="replace") as f:
+                commands[count] = sum(1 for line in f if "VorlixGenerateHeaders.cmake(" in line)
+        self.assertLess(commands[300], 2.2 * commands[150], commands)
 
     def test_cases(self):
         self.tmp = tempfile.mkdtemp(prefix="vorlix-checks-")
