@@ -1,7 +1,8 @@
 """vorlix built inside another project with add_subdirectory: the function
 uses the programs of the same build (no vorlixsync on PATH), only what
 changed is rebuilt, and vorlix adds no tests, install rules or demo to the
-project around it.
+project around it, nor makes the warnings of its own files errors when CI is
+set.
 
 Run as: test_subproject.py CMAKE SOURCE_DIR
 """
@@ -39,6 +40,29 @@ class Subproject(eb.CheckoutTest, eb.IncrementalChecks):
         self.check_incremental(build, os.path.join(self.checkout, "examples"),
                                os.path.join(build_dir, "vorlix_headers", "sensor"),
                                os.path.join(build_dir, "sensor"), self.checkout, self.env)
+
+    def test_ci_makes_warnings_errors_only_for_vorlix_itself(self):
+        # project, option value and the compile flags of vorlix's files.
+        cases = [("around vorlix", PROJECT, "OFF"), ("vorlix itself", SOURCE_DIR, "ON")]
+        env = dict(self.env, CI="true")
+        for name, project, werror in cases:
+            with self.subTest(name):
+                build_dir = os.path.join(self.tmp, name.replace(" ", "-"))
+                eb.run([CMAKE, "-S", project, "-B", build_dir, "-G", "Unix Makefiles",
+                        "-DVORLIX_TESTS=OFF", "-DVORLIX_SOURCE_DIR=" + SOURCE_DIR,
+                        "-DEXAMPLE_DIR=" + os.path.join(self.checkout, "examples")],
+                       self.tmp, env)
+                with open(os.path.join(build_dir, "CMakeCache.txt")) as f:
+                    option = [line for line in f.read().splitlines()
+                              if line.startswith("VORLIX_WERROR:")]
+                self.assertEqual(option, ["VORLIX_WERROR:BOOL=" + werror])
+                flags = []
+                for directory, _, files in os.walk(build_dir):
+                    if "flags.make" in files and "vorlix.dir" in directory:
+                        with open(os.path.join(directory, "flags.make")) as f:
+                            flags.append(f.read())
+                self.assertEqual(len(flags), 1)
+                self.assertEqual("-Werror" in flags[0], werror == "ON", flags[0])
 
 
 if __name__ == "__main__":
