@@ -33,39 +33,11 @@ if(CMAKE_VERSION VERSION_LESS 3.20)
   message(FATAL_ERROR "vorlix_generate_headers needs CMake 3.20 or newer")
 endif()
 include_guard(GLOBAL)
-
-# The sources in a message: all of up to four, else the first three and how
-# many more ("a.c and b.c", "a.c, b.c, c.c and 197 more").
-function(_vorlix_name_sources sources out_var)
-  list(LENGTH sources count)
-  if(count GREATER 4)
-    list(SUBLIST sources 0 3 named)
-    math(EXPR more "${count} - 3")
-    list(JOIN named ", " text)
-    string(APPEND text " and ${more} more")
-  else()
-    list(POP_BACK sources last)
-    list(JOIN sources ", " text)
-    string(APPEND text " and ${last}")
-  endif()
-  set(${out_var} "${text}" PARENT_SCOPE)
-endfunction()
-
-# Runs once, after the whole project is configured: one warning per guard
-# symbol that sources of one target share.
-function(_vorlix_finish)
-  get_property(targets GLOBAL PROPERTY VORLIX_TARGETS)
-  foreach(target IN LISTS targets)
-    get_property(shared_guards TARGET ${target} PROPERTY VORLIX_SHARED_GUARDS)
-    foreach(guard IN LISTS shared_guards)
-      get_property(sources TARGET ${target} PROPERTY VORLIX_GUARD_${guard})
-      _vorlix_name_sources("${sources}" named)
-      message(WARNING "vorlix_generate_headers(${target}): ${named} share the guard symbol "
-                      "${guard}: a file that includes two of these headers sees only the "
-                      "first. Rename them so that the names differ in a letter.")
-    endforeach()
-  endforeach()
-endfunction()
+# The steps go to the build's codegen target where CMake has one (3.31).
+if(POLICY CMP0171)
+  cmake_policy(SET CMP0171 NEW)
+endif()
+include("${CMAKE_CURRENT_LIST_DIR}/VorlixHeaderChecks.cmake")
 
 # The header name and guard symbol vorlix derives from a bare file name.
 function(_vorlix_names file_name header_var guard_var)
@@ -149,7 +121,12 @@ function(vorlix_generate_headers target)
     set_property(GLOBAL PROPERTY VORLIX_FINISH_DEFERRED ON)
     cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _vorlix_finish)
   endif()
+  set(codegen "")
+  if(POLICY CMP0171)
+    set(codegen CODEGEN)
+  endif()
   set(stamps "")
+  set(headers "")
   foreach(source IN LISTS arg_SOURCES)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
     cmake_path(GET source FILENAME file_name)
@@ -192,9 +169,14 @@ function(vorlix_generate_headers target)
                             "already generated for another target with LINE_DIRECTIVES "
                             "${owner_line_mode}")
       endif()
-      if(NOT owner_name STREQUAL owner_target)
-        add_dependencies(${target} ${owner_name})
-        target_include_directories(${target} PUBLIC "${owner_dir}")
+      if(NOT owner_name STREQUAL target)
+        # After the target's own directory (see below): its own headers win.
+        add_dependencies(${target} ${owner_name}_vorlix_headers)
+        target_include_directories(${target} PUBLIC "$<BUILD_INTERFACE:${owner_dir}>")
+        get_property(used TARGET ${target} PROPERTY VORLIX_USED_OWNERS)
+        if(NOT owner_name IN_LIST used)
+          set_property(TARGET ${target} APPEND PROPERTY VORLIX_USED_OWNERS ${owner_name})
+        endif()
       endif()
       continue()
     endif()
@@ -276,18 +258,48 @@ function(vorlix_generate_headers target)
       ${depfile_options}
       ${step_directory}
       COMMENT "${step_comment}"
+      ${codegen}
       VERBATIM)
     list(APPEND stamps "${stamp}")
-    set_property(GLOBAL PROPERTY VORLIX_OWNER_${key} "${owner_target};${header_dir};${line_mode}")
+    list(APPEND headers "${header_dir}/${header}")
+    set_property(GLOBAL PROPERTY VORLIX_OWNER_${key} "${target};${header_dir};${line_mode}")
+    # What the header directory is to hold: configure removes the rest.
+    set_property(TARGET ${target} APPEND PROPERTY VORLIX_OWN_HEADERS "${header}")
+    foreach(name "${header}" "${header}.stamp" "${header}.stamp.d" "${link}")
+      set_property(TARGET ${target} PROPERTY VORLIX_KEEP_${name} ON)
+    endforeach()
   endforeach()
 
   if(stamps)
     if(NOT TARGET ${owner_target})
       add_custom_target(${owner_target})
       add_dependencies(${target} ${owner_target})
-      target_include_directories(${target} PUBLIC "${header_dir}")
+      # The target's own directory first, before those of sources that other
+      # targets own, so that its own headers are the ones it includes.
+      target_include_directories(${target} BEFORE PUBLIC "$<BUILD_INTERFACE:${header_dir}>")
       set_property(TARGET ${target} PROPERTY VORLIX_HEADER_DIR "${header_dir}")
+      # One target writes every generated header of the project, for editors
+      # and tools that read compile_commands.json before anything is built.
+      if(NOT TARGET vorlix_headers)
+        add_custom_target(vorlix_headers)
+      endif()
+      add_dependencies(vorlix_headers ${owner_target})
     endif()
     target_sources(${owner_target} PRIVATE ${stamps})
+    # The file set vorlix_headers: install(TARGETS ... FILE_SET vorlix_headers)
+    # installs the headers with a library and its export.
+    if(NOT CMAKE_VERSION VERSION_LESS 3.23)
+      get_target_property(target_type ${target} TYPE)
+      if(NOT target_type STREQUAL "UTILITY")
+        get_property(has_set TARGET ${target} PROPERTY VORLIX_FILE_SET)
+        if(has_set)
+          target_sources(${target} PUBLIC FILE_SET vorlix_headers FILES ${headers})
+        else()
+          set_property(TARGET ${target} PROPERTY VORLIX_FILE_SET ON)
+          target_sources(${target} PUBLIC FILE_SET vorlix_headers TYPE HEADERS
+                         BASE_DIRS "${header_dir}" FILES ${headers})
+        endif()
+      endif()
+    endif()
   endif()
 endfunction()

@@ -28,6 +28,7 @@ install(FILES
   ${PROJECT_BINARY_DIR}/vorlixConfig.cmake
   ${PROJECT_BINARY_DIR}/vorlixConfigVersion.cmake
   ${PROJECT_SOURCE_DIR}/cmake/VorlixGenerateHeaders.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/VorlixHeaderChecks.cmake
   ${PROJECT_SOURCE_DIR}/cmake/VorlixRunGenerator.cmake
   DESTINATION ${VORLIX_INSTALL_CMAKEDIR})
 

@@ -18,6 +18,7 @@ INSTALLED = sorted([
     "bin/vorlixstep",
     "bin/vorlixsync",
     "lib/cmake/vorlix/VorlixGenerateHeaders.cmake",
+    "lib/cmake/vorlix/VorlixHeaderChecks.cmake",
     "lib/cmake/vorlix/VorlixRunGenerator.cmake",
     "lib/cmake/vorlix/vorlixConfig.cmake",
     "lib/cmake/vorlix/vorlixConfigVersion.cmake",
