@@ -1,9 +1,16 @@
 # vorlix_generate_headers(<target> SOURCES <source>... [LINE_DIRECTIVES])
 #
 # Writes the header of every listed source with `vorlix -C` at build time, into
-# a directory of <target>'s own that is added to its include path (PUBLIC; the
-# directory is also in the target property VORLIX_HEADER_DIR). An unchanged
-# header keeps its time, so nothing that includes it is rebuilt.
+# a directory of <target>'s own that is added to its include path (PUBLIC, as
+# $<BUILD_INTERFACE:...>, before any other header directory; the directory is
+# also in the target property VORLIX_HEADER_DIR). An unchanged header keeps its
+# time, so nothing that includes it is rebuilt. From CMake 3.23 the headers
+# are the target's file set vorlix_headers, which
+# install(TARGETS ... FILE_SET vorlix_headers) installs with a library. The
+# target vorlix_headers writes every generated header of the project (the
+# steps are CODEGEN from CMake 3.31), <target>_vorlix_headers those of one
+# target. At the end of configure (VorlixHeaderChecks.cmake) the header
+# directories lose the files of sources no longer listed.
 #
 # - One custom command owns each header: a stamp file is its output and the
 #   header a byproduct, so Ninja's restat and the Makefile generators leave an
