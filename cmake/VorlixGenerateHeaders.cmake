@@ -1,11 +1,11 @@
-# vorlix_generate_headers(<target> SOURCES <source>... [LINE_DIRECTIVES])
+# vorlix_generate_headers(<target> SOURCES <source>... [LINE_DIRECTIVES] [FILE_SET])
 #
 # Writes the header of every listed source with `vorlix -C` at build time, into
 # a directory of <target>'s own that is added to its include path (PUBLIC, as
 # $<BUILD_INTERFACE:...>, before any other header directory; the directory is
 # also in the target property VORLIX_HEADER_DIR). An unchanged header keeps its
-# time, so nothing that includes it is rebuilt. From CMake 3.23 the headers
-# are the target's file set vorlix_headers, which
+# time, so nothing that includes it is rebuilt. With FILE_SET (CMake 3.23) the
+# headers are the target's file set vorlix_headers, which
 # install(TARGETS ... FILE_SET vorlix_headers) installs with a library. The
 # target vorlix_headers writes every generated header of the project (the
 # steps are CODEGEN from CMake 3.31), <target>_vorlix_headers those of one
@@ -87,7 +87,7 @@ function(_vorlix_real_target name out_var)
 endfunction()
 
 function(vorlix_generate_headers target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "LINE_DIRECTIVES" "" "SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "LINE_DIRECTIVES;FILE_SET" "" "SOURCES")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "vorlix_generate_headers: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -96,6 +96,9 @@ function(vorlix_generate_headers target)
   endif()
   if(NOT arg_SOURCES)
     message(FATAL_ERROR "vorlix_generate_headers(${target}): no SOURCES given")
+  endif()
+  if(arg_FILE_SET AND CMAKE_VERSION VERSION_LESS 3.23)
+    message(FATAL_ERROR "vorlix_generate_headers(${target}): FILE_SET needs CMake 3.23 or newer")
   endif()
   if(NOT TARGET vorlix::vorlix OR NOT TARGET vorlix::vorlixsync)
     message(FATAL_ERROR "vorlix_generate_headers: the targets vorlix::vorlix and "
@@ -222,7 +225,15 @@ function(vorlix_generate_headers target)
       set(depfile_options DEPFILE "${depfile}")
     endif()
     if(step_kind STREQUAL "helper")
-      set(step_command $<TARGET_FILE:${step_program}> --dir "${header_dir}"
+      # Ninja runs the step in this binary directory and reads every byte of
+      # the command at each build: the paths there are relative to it.
+      set(step_dir "${header_dir}")
+      set(step_stamp "${stamp}")
+      if(CMAKE_GENERATOR MATCHES "Ninja")
+        set(step_dir "vorlix_headers/${target}")
+        set(step_stamp "${step_dir}/${header}.stamp")
+      endif()
+      set(step_command $<TARGET_FILE:${step_program}> --dir "${step_dir}"
                        --vorlix $<TARGET_FILE:${vorlix_program}>
                        --sync-dir $<TARGET_FILE_DIR:${vorlixsync_program}>)
       if(link)
@@ -231,12 +242,14 @@ function(vorlix_generate_headers target)
       if(arg_LINE_DIRECTIVES)
         list(APPEND step_command --line-directives)
       endif()
-      list(APPEND step_command --header "${header}" --stamp "${stamp}")
+      list(APPEND step_command --header "${header}" --stamp "${step_stamp}")
       if(depfile)
         list(APPEND step_command --depfile "${depfile}")
       endif()
       list(APPEND step_command "${source_argument}")
-      set(step_depends ${step_program})
+      # The header's text comes from vorlix alone: a new vorlixstep or
+      # vorlixsync is built first (below) but writes no header again.
+      set(step_depends "")
       set(step_directory "")
       # The Makefile generators print a comment through a CMake process of
       # its own: there the step stays silent, as every successful step does.
@@ -253,7 +266,7 @@ function(vorlix_generate_headers target)
               "-DLINE_DIRECTIVES=${line_mode}" "-DSTAMP=${header}.stamp"
               "-DDEPFILE=${depfile}" "-DHEADER=${header}"
               "-DEMULATOR=${emulator}" -P "${run_script}")
-      set(step_depends "${run_script}")
+      set(step_depends "${run_script}" ${vorlixsync_program})
       set(step_directory WORKING_DIRECTORY "${header_dir}")
       set(step_comment "vorlix ${file_name}")
     endif()
@@ -261,7 +274,7 @@ function(vorlix_generate_headers target)
       OUTPUT "${stamp}"
       BYPRODUCTS "${header_dir}/${header}"
       COMMAND ${step_command}
-      DEPENDS "${source}" ${step_depends} ${vorlix_program} ${vorlixsync_program}
+      DEPENDS "${source}" ${step_depends} ${vorlix_program}
       ${depfile_options}
       ${step_directory}
       COMMENT "${step_comment}"
@@ -281,6 +294,12 @@ function(vorlix_generate_headers target)
     if(NOT TARGET ${owner_target})
       add_custom_target(${owner_target})
       add_dependencies(${target} ${owner_target})
+      foreach(program ${vorlixsync_program} ${step_program})
+        get_target_property(program_imported ${program} IMPORTED)
+        if(NOT program_imported)
+          add_dependencies(${owner_target} ${program})
+        endif()
+      endforeach()
       # The target's own directory first, before those of sources that other
       # targets own, so that its own headers are the ones it includes.
       target_include_directories(${target} BEFORE PUBLIC "$<BUILD_INTERFACE:${header_dir}>")
@@ -293,19 +312,18 @@ function(vorlix_generate_headers target)
       add_dependencies(vorlix_headers ${owner_target})
     endif()
     target_sources(${owner_target} PRIVATE ${stamps})
-    # The file set vorlix_headers: install(TARGETS ... FILE_SET vorlix_headers)
-    # installs the headers with a library and its export.
-    if(NOT CMAKE_VERSION VERSION_LESS 3.23)
-      get_target_property(target_type ${target} TYPE)
-      if(NOT target_type STREQUAL "UTILITY")
-        get_property(has_set TARGET ${target} PROPERTY VORLIX_FILE_SET)
-        if(has_set)
-          target_sources(${target} PUBLIC FILE_SET vorlix_headers FILES ${headers})
-        else()
-          set_property(TARGET ${target} PROPERTY VORLIX_FILE_SET ON)
-          target_sources(${target} PUBLIC FILE_SET vorlix_headers TYPE HEADERS
-                         BASE_DIRS "${header_dir}" FILES ${headers})
-        endif()
+    # FILE_SET: the file set vorlix_headers, which
+    # install(TARGETS ... FILE_SET vorlix_headers) installs with a library and
+    # its export. Only when asked: CMake's generate step takes time in the
+    # square of a file set's size (2.7 s for 1000 headers).
+    if(arg_FILE_SET)
+      get_property(has_set TARGET ${target} PROPERTY VORLIX_FILE_SET)
+      if(has_set)
+        target_sources(${target} PUBLIC FILE_SET vorlix_headers FILES ${headers})
+      else()
+        set_property(TARGET ${target} PROPERTY VORLIX_FILE_SET ON)
+        target_sources(${target} PUBLIC FILE_SET vorlix_headers TYPE HEADERS
+                       BASE_DIRS "${header_dir}" FILES ${headers})
       endif()
     endif()
   endif()

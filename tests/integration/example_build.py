@@ -31,6 +31,17 @@ PROGRAM_LINES = re.compile(r"^(vorlix \S+ - header generator|\S+ -> \S+|No chang
 OBJECT = re.compile(r"(?:^|\s)-o\s+(\S+\.o)(?:\s|$)")
 
 
+# The CMake generators the tests build with.
+CMAKE_GENERATORS = ["Unix Makefiles"] + (["Ninja"] if shutil.which("ninja") else [])
+
+
+def write(path, text):
+    """Writes text to path, making its directory."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(text)
+
+
 def make_checkout(parent, name="checkout.v2"):
     """The example and vorlix.mk under parent/name (by default with a "." in it)."""
     root = os.path.join(parent, name)

@@ -16,7 +16,6 @@ import unittest
 import example_build as eb
 
 CMAKE = PREFIX = None
-GENERATORS = ["Unix Makefiles"] + (["Ninja"] if shutil.which("ninja") else [])
 
 
 def syntax_only(entry):
@@ -40,7 +39,7 @@ class EditorHeaders(eb.CheckoutTest):
     TMP_PREFIX = "vorlix-editor-"
 
     def test_headers_before_any_build(self):
-        for generator in GENERATORS:
+        for generator in eb.CMAKE_GENERATORS:
             with self.subTest(generator):
                 self.setUp()
                 build_dir = os.path.join(self.checkout, "build")

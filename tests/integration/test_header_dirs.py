@@ -16,20 +16,13 @@ import unittest
 import example_build as eb
 
 CMAKE = PREFIX = None
-GENERATORS = ["Unix Makefiles"] + (["Ninja"] if shutil.which("ninja") else [])
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(text)
 
 
 class RenamedSource(eb.CheckoutTest):
     TMP_PREFIX = "vorlix-rename-"
 
     def test_the_old_header_goes_with_the_old_name(self):
-        for generator in GENERATORS:
+        for generator in eb.CMAKE_GENERATORS:
             with self.subTest(generator):
                 self.setUp()
                 source = os.path.join(self.checkout, "examples")
@@ -70,14 +63,14 @@ class Shadowing(unittest.TestCase):
 
     def project(self, user_sources):
         root = os.path.join(self.tmp, "p%d" % len(os.listdir(self.tmp)))
-        write(os.path.join(root, "owner", "y.c"), "\n#define EXPORT\nEXPORT int y_value = 1;\n")
-        write(os.path.join(root, "owner", "z.c"), "\n#ifndef EXPORT\n#define Z_SIZE 1\n#endif\n")
-        write(os.path.join(root, "user", "z.cpp"), "\n#ifndef EXPORT\n#define Z_SIZE 2\n#endif\n")
-        write(os.path.join(root, "user", "w.c"), "\n#define EXPORT\nEXPORT int w_value = 3;\n")
-        write(os.path.join(root, "main.c"),
+        eb.write(os.path.join(root, "owner", "y.c"), "\n#define EXPORT\nEXPORT int y_value = 1;\n")
+        eb.write(os.path.join(root, "owner", "z.c"), "\n#ifndef EXPORT\n#define Z_SIZE 1\n#endif\n")
+        eb.write(os.path.join(root, "user", "z.cpp"), "\n#ifndef EXPORT\n#define Z_SIZE 2\n#endif\n")
+        eb.write(os.path.join(root, "user", "w.c"), "\n#define EXPORT\nEXPORT int w_value = 3;\n")
+        eb.write(os.path.join(root, "main.c"),
               '#include <stdio.h>\n#include "y.h"\n#include "w.h"\n'
               'int main(void) { printf("%d\\n", y_value + w_value); return 0; }\n')
-        write(os.path.join(root, "CMakeLists.txt"), """cmake_minimum_required(VERSION 3.20)
+        eb.write(os.path.join(root, "CMakeLists.txt"), """cmake_minimum_required(VERSION 3.20)
 project(shadow LANGUAGES C CXX)
 find_package(vorlix 1 REQUIRED)
 add_library(owner STATIC owner/y.c owner/z.c)

@@ -7,7 +7,6 @@ the installed copy using the programs of its own prefix.
 Run as: test_make_rules.py PREFIX
 """
 import os
-import shutil
 import subprocess
 import sys
 import unittest
@@ -15,12 +14,6 @@ import unittest
 import example_build as eb
 
 PREFIX = None
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(text)
 
 
 class MakeRules(eb.CheckoutTest):
@@ -34,7 +27,7 @@ class MakeRules(eb.CheckoutTest):
     def make(self, sources, *arguments, body="all: $(VORLIX_HEADERS)\n", mk=None,
              vorlix=True):
         """Writes project/Makefile for sources and runs make there."""
-        write(os.path.join(self.project, "Makefile"),
+        eb.write(os.path.join(self.project, "Makefile"),
               "VORLIX_SOURCES := %s\nVORLIX_OUTDIR ?= generated\ninclude %s\n%s"
               "clean:\n\trm -f $(VORLIX_GENERATED)\n"
               % (" ".join(sources), mk or os.path.join(self.checkout, "vorlix.mk"), body))
@@ -49,7 +42,7 @@ class MakeRules(eb.CheckoutTest):
         return r.returncode, r.stdout.decode()
 
     def source(self, name, text="\n#define EXPORT\nEXPORT int value;\n"):
-        write(os.path.join(self.project, name), text)
+        eb.write(os.path.join(self.project, name), text)
 
     def test_names_vorlix_would_not_give_a_header_of_their_own(self):
         for name in [".x.c", "module", "-a.c", "a=b.c", "x.h", "c:x.c"]:
@@ -86,7 +79,7 @@ class MakeRules(eb.CheckoutTest):
 
     def test_a_file_of_the_users_is_never_replaced_nor_cleaned(self):
         self.source("src/util.c")
-        write(os.path.join(self.project, "generated", "util.c"), "/* the user's own */\n")
+        eb.write(os.path.join(self.project, "generated", "util.c"), "/* the user's own */\n")
         status, out = self.make(["src/util.c"])
         self.assertEqual(status, 2, out)
         self.assertIn("util.c exists and is not a link to %s" %
@@ -106,7 +99,7 @@ class MakeRules(eb.CheckoutTest):
         # log.c becomes journal.c; main.c still includes log.h.
         self.source("src/log.c")
         self.source("src/journal.c", "\n#define EXPORT\nEXPORT int journal;\n")
-        write(os.path.join(self.project, "main.c"), '#include "log.h"\nint main(void) { return 0; }\n')
+        eb.write(os.path.join(self.project, "main.c"), '#include "log.h"\nint main(void) { return 0; }\n')
         body = ("CPPFLAGS += -Igenerated -MMD -MP\nall: main.o\n-include $(wildcard *.d)\n")
         self.assertEqual(self.make(["src/log.c"], body=body)[0], 0)
         generated = os.path.join(self.project, "generated")
