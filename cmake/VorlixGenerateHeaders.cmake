@@ -315,7 +315,7 @@ function(vorlix_generate_headers target)
     # FILE_SET: the file set vorlix_headers, which
     # install(TARGETS ... FILE_SET vorlix_headers) installs with a library and
     # its export. Only when asked: CMake's generate step takes time in the
-    # square of a file set's size (2.7 s for 1000 headers).
+    # square of a file set's size (CMake 3.25: 2.7 s for 1000 headers).
     if(arg_FILE_SET)
       get_property(has_set TARGET ${target} PROPERTY VORLIX_FILE_SET)
       if(has_set)
