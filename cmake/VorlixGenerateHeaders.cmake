@@ -46,18 +46,6 @@ if(POLICY CMP0171)
 endif()
 include("${CMAKE_CURRENT_LIST_DIR}/VorlixHeaderChecks.cmake")
 
-# The header name and guard symbol vorlix derives from a bare file name.
-function(_vorlix_names file_name header_var guard_var)
-  string(FIND "${file_name}" "." first_dot)
-  string(FIND "${file_name}" "." last_dot REVERSE)
-  string(SUBSTRING "${file_name}" 0 ${first_dot} base)
-  string(SUBSTRING "${file_name}" 0 ${last_dot} stem)
-  string(TOUPPER "${stem}_H" guard)
-  string(REGEX REPLACE "[^A-Za-z]" "_" guard "${guard}")
-  set(${header_var} "${base}.h" PARENT_SCOPE)
-  set(${guard_var} "${guard}" PARENT_SCOPE)
-endfunction()
-
 # How each header step runs: "helper" (vorlixstep, one process per header)
 # where the build host is POSIX and runs the generator natively; "script"
 # (cmake -P VorlixRunGenerator.cmake) on a Windows host, for a generator
@@ -75,6 +63,22 @@ function(_vorlix_step_kind vorlix_program kind_var emulator_var)
     set(${kind_var} helper PARENT_SCOPE)
   endif()
   set(${emulator_var} "${emulator}" PARENT_SCOPE)
+endfunction()
+
+# A program's path and directory: known at configure time for an imported
+# program (no generator expression left for every step's command), else
+# generator expressions for the program built here.
+function(_vorlix_program_path program path_var dir_var)
+  get_target_property(imported ${program} IMPORTED)
+  if(imported)
+    get_target_property(path ${program} LOCATION)
+    cmake_path(GET path PARENT_PATH dir)
+  else()
+    set(path "$<TARGET_FILE:${program}>")
+    set(dir "$<TARGET_FILE_DIR:${program}>")
+  endif()
+  set(${path_var} "${path}" PARENT_SCOPE)
+  set(${dir_var} "${dir}" PARENT_SCOPE)
 endfunction()
 
 function(_vorlix_real_target name out_var)
@@ -135,18 +139,55 @@ function(vorlix_generate_headers target)
   if(POLICY CMP0171)
     set(codegen CODEGEN)
   endif()
+  # What every step of this call shares, worked out once: configuring
+  # costs a few commands per source.
+  set(makefiles OFF)
+  if(CMAKE_GENERATOR MATCHES "Makefiles")
+    set(makefiles ON)
+  endif()
+  if(step_kind STREQUAL "helper")
+    # Ninja runs the step in this binary directory and reads every byte of
+    # the command at each build: the paths there are relative to it.
+    if(CMAKE_GENERATOR MATCHES "Ninja")
+      set(step_dir "vorlix_headers/${target}")
+    else()
+      set(step_dir "${header_dir}")
+    endif()
+    _vorlix_program_path(${step_program} step_path step_path_dir)
+    _vorlix_program_path(${vorlix_program} vorlix_path vorlix_path_dir)
+    _vorlix_program_path(${vorlixsync_program} vorlixsync_path vorlixsync_dir)
+    set(step_prefix "${step_path}" --dir "${step_dir}" --vorlix "${vorlix_path}"
+                    --sync-dir "${vorlixsync_dir}")
+    if(arg_LINE_DIRECTIVES)
+      list(APPEND step_prefix --line-directives)
+    endif()
+    # The header's text comes from vorlix alone: a new vorlixstep or
+    # vorlixsync is built first (below) but writes no header again.
+    set(step_depends "")
+    set(step_directory "")
+    # The Makefile generators print a comment through a CMake process of its
+    # own: there the step stays silent, as every successful step does.
+    set(quiet_comment ${makefiles})
+  else()
+    set(step_depends "${run_script}" ${vorlixsync_program})
+    set(step_directory WORKING_DIRECTORY "${header_dir}")
+    set(quiet_comment OFF)
+  endif()
+
   set(stamps "")
   set(headers "")
   foreach(source IN LISTS arg_SOURCES)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
     cmake_path(GET source FILENAME file_name)
+    # The header name and guard symbol as vorlix derives them.
     string(FIND "${file_name}" "." first_dot)
     if(first_dot LESS 1 OR file_name MATCHES "^-|[=\"]")
       message(FATAL_ERROR "vorlix_generate_headers(${target}): ${source}: the file name must "
                           "hold a \".\" after its first character and no \"=\" or '\"', and "
                           "must not begin with \"-\"")
     endif()
-    _vorlix_names("${file_name}" header guard)
+    string(SUBSTRING "${file_name}" 0 ${first_dot} header)
+    string(APPEND header ".h")
     if(header STREQUAL file_name)
       message(FATAL_ERROR "vorlix_generate_headers(${target}): ${source} is named like its "
                           "own header ${header}")
@@ -160,16 +201,18 @@ function(vorlix_generate_headers target)
                           "both give the header ${header}")
     endif()
     set_property(TARGET ${target} PROPERTY VORLIX_SOURCE_OF_${header} "${source}")
-    set_property(TARGET ${target} APPEND PROPERTY VORLIX_GUARD_${guard} "${source}")
-    get_property(guard_count TARGET ${target} PROPERTY VORLIX_GUARD_COUNT_${guard})
-    math(EXPR guard_count "0${guard_count} + 1")
-    set_property(TARGET ${target} PROPERTY VORLIX_GUARD_COUNT_${guard} ${guard_count})
-    if(guard_count EQUAL 2)
+
+    string(FIND "${file_name}" "." last_dot REVERSE)
+    string(SUBSTRING "${file_name}" 0 ${last_dot} guard)
+    string(TOUPPER "${guard}_H" guard)
+    string(REGEX REPLACE "[^A-Z]" "_" guard "${guard}")
+    get_property(guard_sources TARGET ${target} PROPERTY VORLIX_GUARD_${guard})
+    if(guard_sources AND NOT guard_sources MATCHES ";")
       set_property(TARGET ${target} APPEND PROPERTY VORLIX_SHARED_GUARDS ${guard})
     endif()
+    set_property(TARGET ${target} APPEND PROPERTY VORLIX_GUARD_${guard} "${source}")
 
-    string(MD5 key "${source}")
-    get_property(owner GLOBAL PROPERTY VORLIX_OWNER_${key})
+    get_property(owner GLOBAL PROPERTY VORLIX_OWNER_${source})
     if(owner)
       list(GET owner 0 owner_name)
       list(GET owner 1 owner_dir)
@@ -213,51 +256,26 @@ function(vorlix_generate_headers target)
       set(link "${file_name}")
     endif()
 
-    file(MAKE_DIRECTORY "${header_dir}")
     set(stamp "${header_dir}/${header}.stamp")
     # Ninja reruns the step when a byproduct is missing; make looks only at
     # the stamp, so there the step writes a depfile that ties the stamp to
     # the header: a header deleted by hand is written again.
-    set(depfile_options "")
-    set(depfile "")
-    if(CMAKE_GENERATOR MATCHES "Makefiles")
+    if(makefiles)
       set(depfile "${header_dir}/${header}.stamp.d")
       set(depfile_options DEPFILE "${depfile}")
+    else()
+      set(depfile "")
+      set(depfile_options "")
     endif()
     if(step_kind STREQUAL "helper")
-      # Ninja runs the step in this binary directory and reads every byte of
-      # the command at each build: the paths there are relative to it.
-      set(step_dir "${header_dir}")
-      set(step_stamp "${stamp}")
-      if(CMAKE_GENERATOR MATCHES "Ninja")
-        set(step_dir "vorlix_headers/${target}")
-        set(step_stamp "${step_dir}/${header}.stamp")
-      endif()
-      set(step_command $<TARGET_FILE:${step_program}> --dir "${step_dir}"
-                       --vorlix $<TARGET_FILE:${vorlix_program}>
-                       --sync-dir $<TARGET_FILE_DIR:${vorlixsync_program}>)
+      set(step_command ${step_prefix} --header "${header}" --stamp "${step_dir}/${header}.stamp")
       if(link)
         list(APPEND step_command --link "${source}")
       endif()
-      if(arg_LINE_DIRECTIVES)
-        list(APPEND step_command --line-directives)
-      endif()
-      list(APPEND step_command --header "${header}" --stamp "${step_stamp}")
-      if(depfile)
+      if(makefiles)
         list(APPEND step_command --depfile "${depfile}")
       endif()
       list(APPEND step_command "${source_argument}")
-      # The header's text comes from vorlix alone: a new vorlixstep or
-      # vorlixsync is built first (below) but writes no header again.
-      set(step_depends "")
-      set(step_directory "")
-      # The Makefile generators print a comment through a CMake process of
-      # its own: there the step stays silent, as every successful step does.
-      if(CMAKE_GENERATOR MATCHES "Makefiles")
-        set(step_comment "")
-      else()
-        set(step_comment "vorlix ${file_name}")
-      endif()
     else()
       set(step_command "${CMAKE_COMMAND}"
               "-DVORLIX=$<TARGET_FILE:${vorlix_program}>"
@@ -266,8 +284,10 @@ function(vorlix_generate_headers target)
               "-DLINE_DIRECTIVES=${line_mode}" "-DSTAMP=${header}.stamp"
               "-DDEPFILE=${depfile}" "-DHEADER=${header}"
               "-DEMULATOR=${emulator}" -P "${run_script}")
-      set(step_depends "${run_script}" ${vorlixsync_program})
-      set(step_directory WORKING_DIRECTORY "${header_dir}")
+    endif()
+    if(quiet_comment)
+      set(step_comment "")
+    else()
       set(step_comment "vorlix ${file_name}")
     endif()
     add_custom_command(
@@ -282,15 +302,16 @@ function(vorlix_generate_headers target)
       VERBATIM)
     list(APPEND stamps "${stamp}")
     list(APPEND headers "${header_dir}/${header}")
-    set_property(GLOBAL PROPERTY VORLIX_OWNER_${key} "${target};${header_dir};${line_mode}")
-    # What the header directory is to hold: configure removes the rest.
+    set_property(GLOBAL PROPERTY VORLIX_OWNER_${source} "${target};${header_dir};${line_mode}")
+    # What the header directory is to hold (the header with its stamp and
+    # depfile, the link): configure removes the rest.
     set_property(TARGET ${target} APPEND PROPERTY VORLIX_OWN_HEADERS "${header}")
-    foreach(name "${header}" "${header}.stamp" "${header}.stamp.d" "${link}")
-      set_property(TARGET ${target} PROPERTY VORLIX_KEEP_${name} ON)
-    endforeach()
+    set_property(TARGET ${target} PROPERTY VORLIX_KEEP_${header} ON)
+    set_property(TARGET ${target} PROPERTY VORLIX_KEEP_${link} ON)
   endforeach()
 
   if(stamps)
+    file(MAKE_DIRECTORY "${header_dir}")
     if(NOT TARGET ${owner_target})
       add_custom_target(${owner_target})
       add_dependencies(${target} ${owner_target})
