@@ -4,38 +4,15 @@
 #include <cstdint>
 #include <cstring>
 
-#include "line_scan.h"
+#include "scan/per_line.h"
 
 namespace vorlix {
-
-namespace {
-
-// The first LF from `from` up to end, or nullptr. Lines are short: a loop of
-// 16-byte compares (which may read up to 15 bytes past end) costs less than
-// a call to memchr.
-const char* find_line_end(const char* from, const char* end) {
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  for (; from < end; from += 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    if (unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))) {
-      const char* at = from + std::countr_zero(found);
-      return at < end ? at : nullptr;
-    }
-  }
-  return nullptr;
-#else
-  return static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
-#endif
-}
-
-}  // namespace
 
 bool LineReader::next(std::string_view* line) {
   for (;;) {
     const char* start = buffer_ + begin_;
     std::size_t pending = ready_ - begin_;
-    const char* lf = find_line_end(start + scanned_, start + pending);
+    const char* lf = scan::find_line_end(start + scanned_, start + pending);
     std::size_t length;
     if (lf != nullptr) {
       length = static_cast<std::size_t>(lf - start);
@@ -71,15 +48,31 @@ int word_at(const char* data, std::size_t at, std::size_t limit, std::string_vie
   return after == ' ' || after == '\t' || after == '\n' ? 1 : 0;
 }
 
+// True unless the bytes at data + at begin with none of the filter's words
+// (or limit cuts every test short).
+bool is_filter_word(const char* data, std::size_t at, std::size_t limit, const LineFilter& filter) {
+  for (std::string_view word : filter.words())
+    if (word_at(data, at, limit, word) != 0) return true;
+  return false;
+}
+
 }  // namespace
 
-std::size_t LineReader::pass_lines(const Word1Filter& filter, std::size_t long_line) {
-  const LeadBytes lead(filter);
+std::size_t LineReader::pass_lines(const LineFilter& filter, std::size_t long_line) {
+  return scan::for_word_count(filter.words().size(), [&]<std::size_t Words>() {
+    return pass_lines_for<Words>(filter, long_line);
+  });
+}
+
+// The loop of pass_lines for a filter of Words words.
+template <std::size_t Words>
+std::size_t LineReader::pass_lines_for(const LineFilter& filter, std::size_t long_line) {
+  const scan::LeadBytes& lead = filter.lead();
   // A line holding the NUL is never passed over: next() reports it.
   std::size_t limit = nul_ != kNone && nul_ < ready_ ? nul_ : ready_;
   std::size_t line_start = begin_, count = 0;
   for (std::size_t at = begin_; at + 64 <= limit; at += 64) {
-    ByteMasks masks = classify_64(buffer_ + at, lead);
+    scan::ByteMasks masks = scan::classify_64<Words>(buffer_ + at, lead);
     std::uint64_t ends = masks.line_ends;
     if (ends != 0 &&
         at + static_cast<std::size_t>(std::countr_zero(ends)) - line_start >= long_line)
@@ -89,15 +82,13 @@ std::size_t LineReader::pass_lines(const Word1Filter& filter, std::size_t long_l
     std::uint64_t hits = masks.leads;
     while (hits != 0) {
       std::size_t word = at + static_cast<std::size_t>(std::countr_zero(hits));
-      if (begins_word1(word) && (word_at(buffer_, word, limit, filter.first) != 0 ||
-                                 word_at(buffer_, word, limit, filter.second) != 0))
-        break;
+      if (begins_word1(word) && is_filter_word(buffer_, word, limit, filter)) break;
       hits &= hits - 1;
     }
     if (hits != 0) {
       std::uint64_t before = ends & ((hits & -hits) - 1);
       if (before != 0) {
-        count += static_cast<std::size_t>(count_bits(before));
+        count += static_cast<std::size_t>(scan::count_bits(before));
         line_start = at + 64 - static_cast<std::size_t>(std::countl_zero(before));
       }
       break;
@@ -106,13 +97,12 @@ std::size_t LineReader::pass_lines(const Word1Filter& filter, std::size_t long_l
       if (at + 64 - line_start >= long_line) break;
       continue;
     }
-    count += static_cast<std::size_t>(count_bits(ends));
+    count += static_cast<std::size_t>(scan::count_bits(ends));
     line_start = at + 64 - static_cast<std::size_t>(std::countl_zero(ends));
     // Every line that ends in a run of quiet words lies within two words.
-    static const QuietWordSkipper skip = fastest_quiet_word_skipper();
-    std::size_t quiet_end = skip(buffer_, at + 64, limit, lead, &count);
+    std::size_t quiet_end = loops_.skip_quiet_words(buffer_, at + 64, limit, lead, &count);
     if (quiet_end != at + 64) {
-      std::uint64_t last_ends = line_ends_64(buffer_ + quiet_end - 64);
+      std::uint64_t last_ends = scan::line_ends_64(buffer_ + quiet_end - 64);
       line_start = quiet_end - static_cast<std::size_t>(std::countl_zero(last_ends));
       at = quiet_end - 64;
     }
@@ -161,8 +151,7 @@ void LineReader::refill() {
 // Applies the text-mode rules to the bytes from `from` to end_ in place.
 void LineReader::cook(std::size_t from) {
   char* data = buffer_;
-  static const SpecialByteFinder find_special = fastest_special_byte_finder();
-  std::size_t special = from + find_special(data + from, end_ - from);
+  std::size_t special = from + loops_.find_special_byte(data + from, end_ - from);
   // Nearly every block holds none of the three; a NUL alone needs no rewriting.
   bool rewrite = special < end_ && (data[special] != 0 ||
                                     std::memchr(data + special, '\r', end_ - special) != nullptr ||

@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "fatal.h"
-#include "line_scan.h"
+#include "line_filter.h"
+#include "scan/scan.h"
 
 namespace vorlix {
 
@@ -33,14 +34,16 @@ class LineReader {
   bool next(std::string_view* line);
 
   // Passes over complete lines already in the buffer that are shorter than
-  // long_line bytes, hold no NUL, and whose word 1 is neither filter word;
-  // returns how many. It may stop early: the line it stops at, and every
-  // line after it, is left for next().
-  std::size_t pass_lines(const Word1Filter& filter, std::size_t long_line);
+  // long_line bytes, hold no NUL, and whose word 1 is none of the filter's
+  // words; returns how many. It may stop early: the line it stops at, and
+  // every line after it, is left for next().
+  std::size_t pass_lines(const LineFilter& filter, std::size_t long_line);
 
  private:
   static constexpr std::size_t kCapacity = 128 * 1024;
 
+  template <std::size_t Words>
+  std::size_t pass_lines_for(const LineFilter& filter, std::size_t long_line);
   void refill();
   bool begins_word1(std::size_t at) const;
   void cook(std::size_t from);
@@ -48,6 +51,7 @@ class LineReader {
 
   const Diagnostics& diagnostics_;
   ByteSource* source_;
+  const scan::Loops& loops_ = scan::fastest();
   std::size_t begin_ = 0;    // first unconsumed byte
   std::size_t scanned_ = 0;  // bytes from begin_ known to hold no LF
   std::size_t ready_ = 0;    // end of the delivered bytes
@@ -56,7 +60,7 @@ class LineReader {
   bool at_end_ = false;
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   // Behind the data: room for the line scan's and the line end search's reads.
-  static constexpr std::size_t kSlack = kScanSlack > 16 ? kScanSlack : 16;
+  static constexpr std::size_t kSlack = scan::kScanSlack > 16 ? scan::kScanSlack : 16;
   char buffer_[kCapacity + kSlack];
 };
 

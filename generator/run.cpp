@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "fatal.h"
+#include "line_filter.h"
 #include "line_reader.h"
 #include "output.h"
 #include "platform.h"
@@ -64,7 +65,8 @@ void start_phase(RunContext& run, const Settings& settings, RunState& state,
 
 void line_phase(RunContext& run) {
   // Only a word 1 of "#ifndef" or "EXPORT" lets a line rule act.
-  static constexpr Word1Filter kRuleLines{"#ifndef", "EXPORT"};
+  static constexpr std::string_view kRuleWords[] = {"#ifndef", "EXPORT"};
+  static constexpr LineFilter kRuleLines{kRuleWords};
   while (run.line.next_with_word1(kRuleLines)) {
     copy_export_block(run);
     export_line(run);

@@ -4,10 +4,8 @@
 #include <bit>
 #include <cstring>
 #include <functional>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
+#include "scan/per_line.h"
 #include "text.h"
 
 namespace vorlix {
@@ -16,21 +14,9 @@ namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // The first offset from i on whose byte is a blank (want_blank) or is not
-// one, or text.size(); 16 bytes at a time while they last.
+// one, or text.size().
 std::size_t find_blank_or_not(std::string_view text, std::size_t i, bool want_blank) {
-  std::size_t size = text.size();
-#if defined(__SSE2__)
-  const unsigned flip = want_blank ? 0u : 0xffffu;
-  for (; i + 16 <= size; i += 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
-                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
-    if (unsigned found = static_cast<unsigned>(_mm_movemask_epi8(blanks)) ^ flip)
-      return i + static_cast<std::size_t>(std::countr_zero(found));
-  }
-#endif
-  while (i < size && is_blank(text[i]) != want_blank) ++i;
-  return i;
+  return scan::find_blank_or_not(text.data(), text.size(), i, want_blank);
 }
 
 // The n-th blank-separated word of text (from 1), or "" beyond the last.
@@ -59,8 +45,7 @@ std::size_t count_words(std::string_view text, std::size_t stop_after) {
 }
 
 // Writes the words of text, each behind one space, to out (which has room
-// for text.size() bytes); returns how many bytes that is. Runs of 16 bytes
-// whose blanks are single spaces between words are copied whole.
+// for text.size() bytes); returns how many bytes that is.
 std::size_t join_words(std::string_view text, char* out) {
   std::size_t length = 0, i = 0, size = text.size();
   bool space_due = false;
@@ -75,23 +60,13 @@ std::size_t join_words(std::string_view text, char* out) {
       out[length++] = ' ';
       space_due = false;
     }
-#if defined(__SSE2__)
-    // Inside a word: 16 bytes that end in a word byte and hold no tab and no
-    // two blanks side by side stay as they are.
-    if (i + 16 <= size) {
-      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-      unsigned spaces =
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
-      unsigned tabs =
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))));
-      if (tabs == 0 && (spaces & (spaces << 1)) == 0 && (spaces & 0x8000u) == 0) {
-        std::memcpy(out + length, text.data() + i, 16);
-        length += 16;
-        i += 16;
-        continue;
-      }
+    // Inside a word: 16 bytes that need no blank changed are copied whole.
+    if (scan::plain_16(text.data(), size, i)) {
+      std::memcpy(out + length, text.data() + i, 16);
+      length += 16;
+      i += 16;
+      continue;
     }
-#endif
     out[length++] = c;
     ++i;
   }
@@ -139,7 +114,7 @@ bool SourceLine::next() {
   return true;
 }
 
-bool SourceLine::next_with_word1(const Word1Filter& filter) {
+bool SourceLine::next_with_word1(const LineFilter& filter) {
   while (!at_end_) {
     number_ += reader_->pass_lines(filter, kShortestOverLimit);
     if (!next()) return false;
@@ -147,7 +122,7 @@ bool SourceLine::next_with_word1(const Word1Filter& filter) {
     // Finding word 1 derives no words: the word limit waits for word().
     word1_ = nth_word(text_, 1);
     word1_known_ = true;
-    if (word1_ == filter.first || word1_ == filter.second) return true;
+    if (filter.holds(word1_)) return true;
   }
   return false;
 }

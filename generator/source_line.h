@@ -7,8 +7,9 @@
 #include <string_view>
 
 #include "fatal.h"
+#include "line_filter.h"
 #include "line_reader.h"
-#include "text_marks.h"
+#include "scan/scan.h"
 
 namespace vorlix {
 
@@ -26,10 +27,10 @@ class SourceLine {
   // Reads the next line; false at end of input, after which the line is empty.
   bool next();
 
-  // Like next(), but passes over the lines whose word 1 is neither filter
-  // word; lines of kShortestOverLimit bytes or more are never passed over,
-  // so that the word limit is applied to every line read this way.
-  bool next_with_word1(const Word1Filter& filter);
+  // Like next(), but passes over the lines whose word 1 is none of the
+  // filter's words; lines of kShortestOverLimit bytes or more are never
+  // passed over, so that the word limit is applied to every line read this way.
+  bool next_with_word1(const LineFilter& filter);
 
   std::string_view text() const { return text_; }
   // 64 bits everywhere: a source may have more lines than a 32-bit long counts.

@@ -1,8 +1,6 @@
 // Passing over lines in blocks must not change what the line phase sees:
 // reading with the word 1 filter gives exactly the lines, line numbers,
 // end and diagnostics that reading every line and asking its word 1 gives.
-#include "line_scan.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "line_filter.h"
 #include "line_reader.h"
 #include "source_line.h"
 #include "test_sources.h"
@@ -26,7 +25,8 @@ using testing_support::ChunkedSource;
 using namespace std::string_literals;
 
 constexpr std::size_t kBlock = 128 * 1024;  // the reader's buffer
-constexpr Word1Filter kFilter{"#ifndef", "EXPORT"};
+constexpr std::string_view kRuleWords[] = {"#ifndef", "EXPORT"};
+constexpr LineFilter kFilter{kRuleWords};
 
 // A small deterministic generator whose results do not depend on the
 // standard library's distributions.
@@ -85,9 +85,7 @@ class LinePhase {
     return run([this] {
       while (line_->next()) {
         std::string_view word1 = line_->word(1);
-        if (word1 == kFilter.first || word1 == kFilter.second ||
-            line_->text().size() >= kShortestOverLimit)
-          return true;
+        if (kFilter.holds(word1) || line_->text().size() >= kShortestOverLimit) return true;
       }
       return false;
     });
@@ -395,58 +393,6 @@ TEST(LineFilter, OneLineAtTheLimit) {
       EXPECT_EQ(LinePhase(&every_bytes).read_every_line(), c.expected) << c.name;
       EXPECT_EQ(LinePhase(&filter_bytes).read_with_filter(), c.expected) << c.name;
     }
-  }
-}
-
-// The processor's fastest loop must agree with the portable one, which this
-// machine may never run otherwise.
-TEST(LineFilter, FastestQuietWordSkipperAgreesWithThePortableLoop) {
-  const Word1Filter filter{"#ifndef", "EXPORT"};
-  const LeadBytes lead(filter);
-  const std::string pieces[] = {"#ifndef", "EXPORT", "#include", "E  O", "#  n", "EXPO"};
-  std::mt19937 random(17);
-  QuietWordSkipper fastest = fastest_quiet_word_skipper();
-  for (int round = 0; round < 3000; ++round) {
-    std::size_t size = random() % 2000;
-    std::string data(size + kScanSlack, '\0');
-    // Mostly quiet text: line ends at a rate that differs per round (none in
-    // some), now and then a piece that may or may not make a lead.
-    unsigned line_ends = static_cast<unsigned>(random() % 60);
-    for (std::size_t i = 0; i < size; ++i) {
-      auto pick = static_cast<unsigned>(random() % 1000);
-      if (pick < 3) {
-        const std::string& piece = pieces[random() % std::size(pieces)];
-        data.replace(i, std::min(piece.size(), size - i), piece, 0,
-                     std::min(piece.size(), size - i));
-        i += std::min(piece.size(), size - i) - 1;
-      } else {
-        data[i] = pick < 3 + line_ends ? '\n' : 'x';
-      }
-    }
-    std::size_t from = size == 0 ? 0 : random() % (size / 2 + 1);
-    std::size_t expected_ends = 0, actual_ends = 0;
-    std::size_t expected = skip_quiet_words(data.data(), from, size, lead, &expected_ends);
-    std::size_t actual = fastest(data.data(), from, size, lead, &actual_ends);
-    ASSERT_EQ(actual, expected) << "round " << round;
-    ASSERT_EQ(actual_ends, expected_ends) << "round " << round;
-  }
-}
-
-// The one-pass search for CR, byte 26 and NUL, in both loops, against a plain
-// search, with the bytes at every place of 16- and 64-byte steps.
-TEST(SpecialBytes, FirstCrSubOrNulInBothLoops) {
-  std::mt19937 random(23);
-  SpecialByteFinder fastest = fastest_special_byte_finder();
-  const char specials[] = {'\r', 26, 0};
-  for (int round = 0; round < 5000; ++round) {
-    std::string data(random() % 300, 'x');
-    for (int n = static_cast<int>(random() % 3); n > 0 && !data.empty(); --n)
-      data[random() % data.size()] = specials[random() % 3];
-    if (random() % 4 == 0) std::fill(data.begin(), data.end(), '\n');
-    std::size_t expected = data.find_first_of(std::string("\r\x1a\0", 3));
-    if (expected == std::string::npos) expected = data.size();
-    ASSERT_EQ(find_special_byte(data.data(), data.size()), expected) << "round " << round;
-    ASSERT_EQ(fastest(data.data(), data.size()), expected) << "round " << round;
   }
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "patterns.h"
-#include "text_marks.h"
+#include "scan/scan.h"
 
 namespace vorlix {
 namespace {
@@ -283,8 +283,8 @@ void expect_marks_equal(std::string_view text, const TextMarks& marks, const Tex
 void expect_marks(std::string_view text) {
   TextMarks want = plain_marks(text);
   expect_marks_equal(text, marks_of(text), want);
-  expect_marks_equal(text, marks_of_baseline(text), want);
-  expect_marks_equal(text, marks_of_bytewise(text), want);
+  for (const scan::Loops* loops : scan::runnable_variants())
+    expect_marks_equal(text, scan::marks_with(*loops, text), want);
 }
 
 TEST(Marks, OfTypicalLines) {

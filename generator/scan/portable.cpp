@@ -1,0 +1,83 @@
+// The portable variant: one byte at a time, on every processor.
+#include "scan/per_line.h"
+#include "scan/variants.h"
+
+namespace vorlix::scan {
+
+void add_marks_bytewise(std::string_view text, TextMarks* marks, bool* space) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    bool is_space = false;
+    switch (c) {
+      case '{':
+        ++marks->braces;
+        break;
+      case '}':
+        --marks->braces;
+        marks->close_brace = true;
+        break;
+      case '(':
+        ++marks->parens;
+        break;
+      case ')':
+        --marks->parens;
+        break;
+      case '=':
+        if (marks->equal == TextMarks::kNone) {
+          marks->equal = i;
+          marks->parens_before_equal = marks->parens;
+        }
+        break;
+      case ';':
+        if (marks->semicolon == TextMarks::kNone) marks->semicolon = i;
+        break;
+      case ' ':
+        if (*space) marks->single_spaced = false;
+        is_space = true;
+        break;
+      case '\t':
+        marks->single_spaced = false;
+        break;
+      default:
+        break;
+    }
+    *space = is_space;
+  }
+}
+
+namespace {
+
+template <std::size_t Words>
+std::size_t skip_quiet_words_for(const char* data, std::size_t at, std::size_t limit,
+                                 const LeadBytes& lead, std::size_t* line_ends) {
+  for (; at + 64 <= limit; at += 64) {
+    ByteMasks masks = portable::classify_64<Words>(data + at, lead);
+    if (masks.leads != 0 || masks.line_ends == 0) break;
+    *line_ends += count_bits(masks.line_ends);
+  }
+  return at;
+}
+
+std::size_t skip_quiet_words(const char* data, std::size_t at, std::size_t limit,
+                             const LeadBytes& lead, std::size_t* line_ends) {
+  return for_word_count(lead.count, [&]<std::size_t Words>() {
+    return skip_quiet_words_for<Words>(data, at, limit, lead, line_ends);
+  });
+}
+
+std::size_t find_special_byte(const char* data, std::size_t size) {
+  for (std::size_t at = 0; at < size; ++at)
+    if (data[at] == '\r' || data[at] == 26 || data[at] == 0) return at;
+  return size;
+}
+
+void add_marks(const char* data, std::size_t size, TextMarks* marks) {
+  bool space = false;
+  add_marks_bytewise(std::string_view(data, size), marks, &space);
+}
+
+}  // namespace
+
+const Loops kPortableLoops{"portable", skip_quiet_words, find_special_byte, add_marks};
+
+}  // namespace vorlix::scan
