@@ -15,7 +15,7 @@ void write_line_directive(RunContext& run) {
 
 void copy_export_block(RunContext& run) {
   SourceLine& line = run.line;
-  if (line.word(1) != "#ifndef" || line.word(2) != "EXPORT") return;
+  if (line.word(2) != kExportMarker) return;
   run.header.write_line("");
   write_line_directive(run);
   run.header.write_line("");
@@ -27,7 +27,7 @@ void copy_export_block(RunContext& run) {
       ++depth;
     else if (word1 == "#endif")
       --depth;
-    if (word1 == "EXPORT") line.replace_word1("");
+    if (word1 == kExportMarker) line.replace_word1("");
     if (depth > 0) run.header.write_line(line.text());
   }
 }

@@ -91,7 +91,6 @@ void extern_declaration(RunContext& run, std::string_view word2) {
 
 void export_line(RunContext& run) {
   SourceLine& line = run.line;
-  if (line.word(1) != "EXPORT") return;
   run.header.write_line("");
   write_line_directive(run);
   std::string_view word2 = line.word(2);

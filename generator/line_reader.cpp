@@ -48,8 +48,8 @@ int word_at(const char* data, std::size_t at, std::size_t limit, std::string_vie
   return after == ' ' || after == '\t' || after == '\n' ? 1 : 0;
 }
 
-// True unless the bytes at data + at begin with none of the filter's words
-// (or limit cuts every test short).
+// True when the bytes at data + at may begin one of the filter's words as
+// a word: they do, or limit cuts a test short (the line is then not passed).
 bool is_filter_word(const char* data, std::size_t at, std::size_t limit, const LineFilter& filter) {
   for (std::string_view word : filter.words())
     if (word_at(data, at, limit, word) != 0) return true;

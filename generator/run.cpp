@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "fatal.h"
-#include "line_filter.h"
 #include "line_reader.h"
 #include "output.h"
 #include "platform.h"
@@ -63,14 +62,11 @@ void start_phase(RunContext& run, const Settings& settings, RunState& state,
   copy_leading_comment(run);
 }
 
+// Each rule is offered the line that is current when the one before is done.
 void line_phase(RunContext& run) {
-  // Only a word 1 of "#ifndef" or "EXPORT" lets a line rule act.
-  static constexpr std::string_view kRuleWords[] = {"#ifndef", "EXPORT"};
-  static constexpr LineFilter kRuleLines{kRuleWords};
-  while (run.line.next_with_word1(kRuleLines)) {
-    copy_export_block(run);
-    export_line(run);
-  }
+  while (run.line.next_with_word1(kTriggerFilter))
+    for (const LineRule& rule : kLineRules)
+      if (run.line.word(1) == rule.first_word) rule.apply(run);
 }
 
 void end_phase(const Settings& settings, RunState& state, const Diagnostics& diagnostics) {

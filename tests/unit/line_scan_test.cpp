@@ -15,7 +15,9 @@
 
 #include "line_filter.h"
 #include "line_reader.h"
+#include "rules.h"
 #include "source_line.h"
+#include "test_filters.h"
 #include "test_sources.h"
 
 namespace vorlix {
@@ -25,8 +27,7 @@ using testing_support::ChunkedSource;
 using namespace std::string_literals;
 
 constexpr std::size_t kBlock = 128 * 1024;  // the reader's buffer
-constexpr std::string_view kRuleWords[] = {"#ifndef", "EXPORT"};
-constexpr LineFilter kFilter{kRuleWords};
+using testing_support::kFilters;
 
 // A small deterministic generator whose results do not depend on the
 // standard library's distributions.
@@ -72,8 +73,9 @@ std::string first_difference(const Outcome& a, const Outcome& b) {
 // the last line read.
 class LinePhase {
  public:
-  explicit LinePhase(ByteSource* bytes)
-      : reader_(std::make_unique<LineReader>(diagnostics_, bytes)),
+  explicit LinePhase(ByteSource* bytes, const LineFilter& filter = kTriggerFilter)
+      : filter_(filter),
+        reader_(std::make_unique<LineReader>(diagnostics_, bytes)),
         line_(std::make_unique<SourceLine>(diagnostics_, reader_.get())) {
     diagnostics_.set_phase(Phase::Lines);
     diagnostics_.set_line_number(line_->number_address());
@@ -85,14 +87,14 @@ class LinePhase {
     return run([this] {
       while (line_->next()) {
         std::string_view word1 = line_->word(1);
-        if (kFilter.holds(word1) || line_->text().size() >= kShortestOverLimit) return true;
+        if (filter_.holds(word1) || line_->text().size() >= kShortestOverLimit) return true;
       }
       return false;
     });
   }
 
   Outcome read_with_filter() {
-    return run([this] { return line_->next_with_word1(kFilter); });
+    return run([this] { return line_->next_with_word1(filter_); });
   }
 
  private:
@@ -115,6 +117,7 @@ class LinePhase {
     return outcome;
   }
 
+  const LineFilter& filter_;
   Diagnostics diagnostics_{"vorlix"};
   std::unique_ptr<LineReader> reader_;
   std::unique_ptr<SourceLine> line_;
@@ -140,11 +143,11 @@ std::function<std::size_t()> chunk_sizes(Chunks kind, std::uint64_t seed) {
 
 // Reads input both ways, with independent chunk sizes, and compares.
 void expect_same_outcome(const std::string& input, Chunks kind, std::uint64_t seed,
-                         const std::string& what) {
+                         const std::string& what, const LineFilter& filter = kTriggerFilter) {
   ChunkedSource every_bytes(input, chunk_sizes(kind, seed));
   ChunkedSource filter_bytes(input, chunk_sizes(kind, seed ^ 0x5bd1e995));
-  Outcome expected = LinePhase(&every_bytes).read_every_line();
-  Outcome actual = LinePhase(&filter_bytes).read_with_filter();
+  Outcome expected = LinePhase(&every_bytes, filter).read_every_line();
+  Outcome actual = LinePhase(&filter_bytes, filter).read_with_filter();
   ASSERT_EQ(actual, expected) << what << ", " << input.size()
                               << " bytes: " << first_difference(actual, expected);
 }
@@ -162,6 +165,10 @@ std::string words(std::size_t count) {
 const std::vector<std::string>& vocabulary() {
   static const std::vector<std::string> lines = {
       "#ifndef EXPORT",
+      "#pragma once",
+      " #define X 1",
+      "#pragm",
+      "#defined",
       "  #ifndef X",
       "\t#ifndef",
       "#ifndef",
@@ -320,6 +327,21 @@ TEST(LineFilter, RandomSourcesGiveWhatReadingEveryLineGives) {
     expect_same_outcome(
         source, kind, static_cast<std::uint64_t>(round),
         "round " + std::to_string(round) + ", chunks " + std::to_string(static_cast<int>(kind)));
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The scan is built from the list of words: other lists serve as well.
+TEST(LineFilter, OtherWordListsGiveWhatReadingEveryLineGives) {
+  Random random(20261225);
+  for (int round = 0; round < 400; ++round) {
+    std::string source = random_source(random);
+    Chunks kind = source.size() > 100000 ? Chunks::Large : static_cast<Chunks>(random.below(4));
+    const LineFilter& filter = kFilters[static_cast<std::size_t>(round) % std::size(kFilters)];
+    expect_same_outcome(
+        source, kind, static_cast<std::uint64_t>(round),
+        "round " + std::to_string(round) + ", words " + std::to_string(filter.words().size()),
+        filter);
     if (HasFatalFailure()) return;
   }
 }

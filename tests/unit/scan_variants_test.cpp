@@ -14,18 +14,14 @@
 #include "line_filter.h"
 #include "scan/per_line.h"
 #include "scan/scan.h"
+#include "test_filters.h"
 
 namespace vorlix {
 namespace {
 
-constexpr std::string_view kOneWord[] = {"EXPORT"};
-constexpr std::string_view kTwoWords[] = {"#ifndef", "EXPORT"};
-constexpr std::string_view kThreeWords[] = {"#ifndef", "EXPORT", "#pragma"};
-constexpr std::string_view kFourWords[] = {"#ifndef", "EXPORT", "#pragma", "extern"};
-const LineFilter kFilters[] = {LineFilter(kOneWord), LineFilter(kTwoWords), LineFilter(kThreeWords),
-                               LineFilter(kFourWords)};
+using testing_support::kFilters;
 
-static_assert(LineFilter::serves(kFourWords));
+static_assert(LineFilter::serves(testing_support::kFourWords));
 static_assert(!LineFilter::serves(std::array<std::string_view, 1>{"#if"}), "too short");
 static_assert(!LineFilter::serves(std::array<std::string_view, 5>{"aaaa", "bbbb", "cccc", "dddd",
                                                                   "eeee"}),
@@ -47,8 +43,8 @@ TEST(ScanVariants, ThePortableOneAndTheFastestAreAmongThem) {
 // some), now and then a piece of a trigger word that may or may not make a
 // lead; kScanSlack defined bytes behind it.
 std::string quiet_text(std::mt19937& random, std::size_t size) {
-  const std::string pieces[] = {"#ifndef", "EXPORT", "#pragma", "extern", "#include",
-                                "E  O",    "#  n",   "EXPO",    "e  e"};
+  const std::string pieces[] = {"#ifndef", "EXPORT", "#pragma", "#define", "#include",
+                                "E  O",    "#  n",   "EXPO",    "#  i"};
   std::string data(size + scan::kScanSlack, '\0');
   unsigned line_ends = static_cast<unsigned>(random() % 60);
   for (std::size_t i = 0; i < size; ++i) {
