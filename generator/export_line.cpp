@@ -4,6 +4,7 @@
 
 #include "patterns.h"
 #include "rules.h"
+#include "scan/scan.h"
 #include "text.h"
 
 namespace vorlix {
@@ -30,8 +31,8 @@ bool ends_declaration(const TextMarks& marks) {
 // line's bytes are looked at once, for its balance and its end marks.
 void keyword_declaration(RunContext& run) {
   SourceLine& line = run.line;
-  // Rebuilding changes only blanks and drops EXPORT: the balance is the line's.
-  TextMarks marks = line.replace_word1("");
+  line.replace_word1("");
+  TextMarks marks = marks_of(line.text());
   std::int64_t balance = marks.braces;
   while (balance != 0 || !ends_declaration(marks)) {
     run.header.write_line(line.text());
@@ -70,7 +71,8 @@ void exported_directive(RunContext& run) {
 // A definition cut down to its declaration, behind "extern".
 void extern_declaration(RunContext& run, std::string_view word2) {
   SourceLine& line = run.line;
-  TextMarks marks = line.replace_word1(word2 == "extern" ? "" : "extern");
+  line.replace_word1(word2 == "extern" ? "" : "extern");
+  TextMarks marks = marks_of(line.text());
   std::int64_t balance = marks.parens;
   while (balance != 0) {
     run.header.write_line(line.text());

@@ -1,12 +1,11 @@
 #include "source_line.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "scan/per_line.h"
-#include "text.h"
 
 namespace vorlix {
 namespace {
@@ -73,34 +72,6 @@ std::size_t join_words(std::string_view text, char* out) {
   return length;
 }
 
-// *marks, those of a text, become those of value followed by that text.
-void put_behind(std::string_view value, TextMarks* marks) {
-  if (value.empty()) return;
-  // A word of letters, such as "extern", holds no marks and no blanks.
-  bool letters_only = std::all_of(value.begin(), value.end(), is_ascii_letter);
-  TextMarks head;
-  if (letters_only)
-    head.single_spaced = false;  // it does not begin with a space
-  else
-    find_marks(value, &head);
-  auto shifted = [&](std::size_t offset) {
-    return offset == TextMarks::kNone ? offset : value.size() + offset;
-  };
-  if (head.equal == TextMarks::kNone) {
-    head.equal = shifted(marks->equal);
-    head.parens_before_equal = head.parens + marks->parens_before_equal;
-  }
-  if (head.semicolon == TextMarks::kNone) head.semicolon = shifted(marks->semicolon);
-  marks->equal = head.equal;
-  marks->semicolon = head.semicolon;
-  marks->parens_before_equal = head.parens_before_equal;
-  marks->braces += head.braces;
-  marks->parens += head.parens;
-  marks->close_brace = marks->close_brace || head.close_brace;
-  // The text follows word 1, so it begins with a blank when it is not empty.
-  marks->single_spaced = marks->single_spaced && head.single_spaced;
-}
-
 }  // namespace
 
 bool SourceLine::next() {
@@ -152,6 +123,10 @@ std::size_t SourceLine::word_count() {
   return count_words(text_, kNoWordLimit);
 }
 
+void SourceLine::fail_record_too_long() const {
+  diagnostics_.fail("Record too long (LIMIT: " + std::to_string(kLineBufferSize) + " bytes)");
+}
+
 std::size_t SourceLine::after_word1() const {
   return static_cast<std::size_t>(word1_.data() - text_.data()) + word1_.size();
 }
@@ -165,16 +140,14 @@ char* SourceLine::spare_buffer() {
   return in_first ? edit_[1] : edit_[0];
 }
 
-TextMarks SourceLine::replace_word1(std::string_view value) {
+void SourceLine::replace_word1(std::string_view value) {
   std::string_view old_word1 = word(1);
   std::string_view rest = old_word1.empty() && !word1_replaced_
                               ? std::string_view()  // a line without words
                               : text_.substr(after_word1());
-  TextMarks marks = marks_of(rest);
-  if (marks.single_spaced) {
+  if (scan::single_spaced(rest.data(), rest.size())) {
     // The words after word 1 already stand as the rebuilt text has them.
-    if (value.size() + rest.size() >= kLineBufferSize)
-      diagnostics_.fail("Record too long (LIMIT: 20000 bytes)");
+    if (value.size() + rest.size() >= kLineBufferSize) fail_record_too_long();
     if (value.empty()) {
       text_ = rest;  // in place: nothing is copied
     } else {
@@ -184,10 +157,9 @@ TextMarks SourceLine::replace_word1(std::string_view value) {
       if (!rest.empty()) std::memcpy(out + value.size(), rest.data(), rest.size());
       text_ = std::string_view(out, value.size() + rest.size());
     }
-    put_behind(value, &marks);
   } else {
     char* out = spare_buffer();
-    if (value.size() >= kLineBufferSize) diagnostics_.fail("Record too long (LIMIT: 20000 bytes)");
+    if (value.size() >= kLineBufferSize) fail_record_too_long();
     std::memcpy(out, value.data(), value.size());
     std::size_t length = value.size();
     if (value.size() + rest.size() < kLineBufferSize) {
@@ -196,8 +168,7 @@ TextMarks SourceLine::replace_word1(std::string_view value) {
       for (std::size_t i = find_blank_or_not(rest, 0, false); i < rest.size();) {
         std::size_t word_end = find_blank_or_not(rest, i, true);
         std::size_t size = word_end - i;
-        if (length + 1 + size >= kLineBufferSize)
-          diagnostics_.fail("Record too long (LIMIT: 20000 bytes)");
+        if (length + 1 + size >= kLineBufferSize) fail_record_too_long();
         out[length] = ' ';
         std::memcpy(out + length + 1, rest.data() + i, size);
         length += 1 + size;
@@ -205,20 +176,13 @@ TextMarks SourceLine::replace_word1(std::string_view value) {
       }
     }
     text_ = std::string_view(out, length);
-    // Only blanks went: the counts stay, the first '=' and ';' moved.
-    std::string_view rebuilt = text_.substr(value.size());
-    if (marks.equal != TextMarks::kNone) marks.equal = rebuilt.find('=');
-    if (marks.semicolon != TextMarks::kNone) marks.semicolon = rebuilt.find(';');
-    marks.single_spaced = true;
-    put_behind(value, &marks);
   }
   word1_ = text_.substr(0, value.size());
   word1_known_ = word1_replaced_ = true;
-  return marks;
 }
 
 void SourceLine::replace_text(std::string_view value) {
-  if (value.size() >= kLineBufferSize) diagnostics_.fail("Record too long (LIMIT: 20000 bytes)");
+  if (value.size() >= kLineBufferSize) fail_record_too_long();
   char* out = spare_buffer();
   std::memmove(out, value.data(), value.size());
   text_ = std::string_view(out, value.size());

@@ -9,7 +9,6 @@
 #include "fatal.h"
 #include "line_filter.h"
 #include "line_reader.h"
-#include "scan/scan.h"
 
 namespace vorlix {
 
@@ -42,10 +41,9 @@ class SourceLine {
   std::size_t word_count();
 
   // Word 1 becomes value; the text is rebuilt from all words joined by one
-  // blank. Gives the marks of the new text, found in the same pass; words
-  // after word 1 that already stand one blank apart are not copied when the
-  // value is empty.
-  TextMarks replace_word1(std::string_view value);
+  // blank. Words after word 1 that already stand one blank apart are not
+  // copied when the value is empty.
+  void replace_word1(std::string_view value);
   // The text becomes value; its words are derived at once.
   void replace_text(std::string_view value);
 
@@ -53,6 +51,7 @@ class SourceLine {
   void derive_words();
   std::size_t after_word1() const;
   char* spare_buffer();
+  [[noreturn]] void fail_record_too_long() const;
 
   const Diagnostics& diagnostics_;
   LineReader* reader_;

@@ -93,18 +93,15 @@ VORLIX_AVX2_FUNCTION int lanes_total(__m256i counts) {
 // and its last 16 bytes; a shorter one is read one byte at a time.
 VORLIX_AVX2_FUNCTION void add_marks(const char* data, std::size_t size, TextMarks* marks) {
   if (size < 16) {
-    bool space = false;
-    add_marks_bytewise(std::string_view(data, size), marks, &space);
+    add_marks_bytewise(std::string_view(data, size), marks);
     return;
   }
-  const __m256i kSpace = _mm256_set1_epi8(' '), kTab = _mm256_set1_epi8('\t');
   const __m256i kOpenBrace = _mm256_set1_epi8('{'), kCloseBrace = _mm256_set1_epi8('}');
   const __m256i kOpenParen = _mm256_set1_epi8('('), kCloseParen = _mm256_set1_epi8(')');
   const __m256i kEqual = _mm256_set1_epi8('='), kSemicolon = _mm256_set1_epi8(';');
   const __m256i kEveryLane = _mm256_set1_epi8(-1);
   __m256i open_braces = _mm256_setzero_si256(), close_braces = open_braces;
   __m256i open_parens = open_braces, close_parens = open_braces;
-  __m256i irregular = open_braces;  // tabs and spaces after spaces
   std::int64_t closing_total = 0;
   int chunks = 0;
   bool firsts_found = false;
@@ -120,16 +117,6 @@ VORLIX_AVX2_FUNCTION void add_marks(const char* data, std::size_t size, TextMark
   // high + i - 16 above; only the lanes set in keep count.
   auto add_chunk = [&](__m256i bytes, __m256i keep, std::size_t low,
                        std::size_t high) VORLIX_AVX2_FUNCTION {
-    __m256i spaces = _mm256_cmpeq_epi8(bytes, kSpace);
-    // Each lane's byte before (across the two halves); for lane 0 the last
-    // byte of the chunk before.
-    long long space_before = low > 0 && data[low - 1] == ' ' ? 0xff : 0;
-    __m256i shifted =
-        _mm256_alignr_epi8(spaces, _mm256_permute2x128_si256(spaces, spaces, 0x08), 15);
-    __m256i spaces_before = _mm256_or_si256(shifted, _mm256_setr_epi64x(space_before, 0, 0, 0));
-    __m256i blanks_out_of_place =
-        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, kTab), _mm256_and_si256(spaces, spaces_before));
-    irregular = _mm256_or_si256(irregular, _mm256_and_si256(blanks_out_of_place, keep));
     __m256i opening = _mm256_and_si256(_mm256_cmpeq_epi8(bytes, kOpenBrace), keep);
     __m256i closing = _mm256_and_si256(_mm256_cmpeq_epi8(bytes, kCloseBrace), keep);
     __m256i opening_paren = _mm256_and_si256(_mm256_cmpeq_epi8(bytes, kOpenParen), keep);
@@ -183,7 +170,6 @@ VORLIX_AVX2_FUNCTION void add_marks(const char* data, std::size_t size, TextMark
   }
   sum_lanes();
   marks->close_brace = marks->close_brace || closing_total > 0;
-  if (_mm256_movemask_epi8(irregular) != 0) marks->single_spaced = false;
 }
 
 #undef VORLIX_AVX2_FUNCTION

@@ -28,17 +28,11 @@ Runnable find_runnable() {
 const Runnable runnable = find_runnable();
 const Loops& chosen = *runnable.variants[runnable.count - 1];
 
-// The marks the loops leave for the end: they depend on the text's edges.
-void finish_marks(std::string_view text, TextMarks* marks) {
-  if (text.front() != ' ' || text.back() == ' ') marks->single_spaced = false;
-  if (marks->equal == TextMarks::kNone) marks->parens_before_equal = marks->parens;
-}
-
 void find_marks_with(const Loops& loops, std::string_view text, TextMarks* marks) {
   *marks = TextMarks();
   if (text.empty()) return;
   loops.add_marks(text.data(), text.size(), marks);
-  finish_marks(text, marks);
+  if (marks->equal == TextMarks::kNone) marks->parens_before_equal = marks->parens;
 }
 
 }  // namespace

@@ -73,6 +73,17 @@ inline bool plain_16(const char* text, std::size_t size, std::size_t at) {
   return true;
 }
 
+// True when text is empty or its words each follow exactly one space:
+// rebuilding it from its words (as replacing word 1 does after the word)
+// changes nothing.
+inline bool single_spaced(const char* text, std::size_t size) {
+  if (size == 0) return true;
+  if (text[0] != ' ' || text[size - 1] == ' ') return false;
+  for (std::size_t i = 1; i < size; ++i)
+    if (text[i] == '\t' || (text[i] == ' ' && text[i - 1] == ' ')) return false;
+  return true;
+}
+
 }  // namespace portable
 
 #if defined(__SSE2__)
@@ -166,6 +177,23 @@ inline bool plain_16(const char* text, std::size_t size, std::size_t at) {
   return tabs == 0 && (spaces & (spaces << 1)) == 0 && (spaces & 0x8000u) == 0;
 }
 
+inline bool single_spaced(const char* text, std::size_t size) {
+  if (size == 0) return true;
+  if (text[0] != ' ' || text[size - 1] == ' ') return false;
+  unsigned space_before = 0;  // bit 0: the byte before the chunk is a space
+  std::size_t i = 0;
+  for (; i + 16 <= size; i += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    unsigned spaces = detail::mask_of(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')));
+    unsigned tabs = detail::mask_of(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+    if (tabs != 0 || (spaces & ((spaces << 1) | space_before)) != 0) return false;
+    space_before = spaces >> 15;
+  }
+  for (i = i > 0 ? i : 1; i < size; ++i)
+    if (text[i] == '\t' || (text[i] == ' ' && text[i - 1] == ' ')) return false;
+  return true;
+}
+
 }  // namespace sse2
 namespace per_line = sse2;
 #else
@@ -178,5 +206,6 @@ using per_line::find_blank_or_not;
 using per_line::find_line_end;
 using per_line::line_ends_64;
 using per_line::plain_16;
+using per_line::single_spaced;
 
 }  // namespace vorlix::scan

@@ -4,11 +4,9 @@
 
 namespace vorlix::scan {
 
-void add_marks_bytewise(std::string_view text, TextMarks* marks, bool* space) {
+void add_marks_bytewise(std::string_view text, TextMarks* marks) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    bool is_space = false;
-    switch (c) {
+    switch (text[i]) {
       case '{':
         ++marks->braces;
         break;
@@ -31,17 +29,9 @@ void add_marks_bytewise(std::string_view text, TextMarks* marks, bool* space) {
       case ';':
         if (marks->semicolon == TextMarks::kNone) marks->semicolon = i;
         break;
-      case ' ':
-        if (*space) marks->single_spaced = false;
-        is_space = true;
-        break;
-      case '\t':
-        marks->single_spaced = false;
-        break;
       default:
         break;
     }
-    *space = is_space;
   }
 }
 
@@ -72,8 +62,7 @@ std::size_t find_special_byte(const char* data, std::size_t size) {
 }
 
 void add_marks(const char* data, std::size_t size, TextMarks* marks) {
-  bool space = false;
-  add_marks_bytewise(std::string_view(data, size), marks, &space);
+  add_marks_bytewise(std::string_view(data, size), marks);
 }
 
 }  // namespace

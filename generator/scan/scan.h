@@ -24,9 +24,6 @@ struct TextMarks {
   std::size_t equal = kNone;      // offset of the first '='
   std::size_t semicolon = kNone;  // offset of the first ';'
   bool close_brace = false;       // a '}' anywhere
-  // The text is empty or its words each follow exactly one space: rebuilding
-  // it from its words (as replacing word 1 does after the word) changes nothing.
-  bool single_spaced = true;
 };
 
 // The marks of text, with the fastest loop. find_marks sets all of *marks;
@@ -93,7 +90,7 @@ struct Loops {
   // (size when there is none), found in one pass.
   std::size_t (*find_special_byte)(const char* data, std::size_t size);
   // The marks of the size bytes at data (more than 0) added to *marks,
-  // except the two that depend on the text's edges (finish_marks).
+  // except parens_before_equal of a text without '='.
   void (*add_marks)(const char* data, std::size_t size, TextMarks* marks);
 };
 

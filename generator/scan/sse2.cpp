@@ -69,15 +69,13 @@ int lanes_total(__m128i counts) {
 // into a chunk of its own, with zeros behind it). The brackets are counted
 // per byte lane and summed every 255 chunks (and where the first '=' needs
 // the count so far); the first '=' and ';' are looked for only until both
-// are found. Tabs and spaces after spaces are gathered in one vector.
+// are found.
 void add_marks(const char* data, std::size_t size, TextMarks* marks) {
-  const __m128i kSpace = _mm_set1_epi8(' '), kTab = _mm_set1_epi8('\t');
   const __m128i kOpenBrace = _mm_set1_epi8('{'), kCloseBrace = _mm_set1_epi8('}');
   const __m128i kOpenParen = _mm_set1_epi8('('), kCloseParen = _mm_set1_epi8(')');
   const __m128i kEqual = _mm_set1_epi8('='), kSemicolon = _mm_set1_epi8(';');
   __m128i open_braces = _mm_setzero_si128(), close_braces = open_braces;
   __m128i open_parens = open_braces, close_parens = open_braces;
-  __m128i irregular = open_braces;  // tabs and spaces after spaces
   std::int64_t closing_total = 0;
   int chunks = 0;
   bool firsts_found = false;
@@ -92,13 +90,6 @@ void add_marks(const char* data, std::size_t size, TextMarks* marks) {
   // The 16 bytes at chunk stand at offset base of the text.
   auto add_chunk = [&](const char* chunk, std::size_t base) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
-    __m128i spaces = _mm_cmpeq_epi8(bytes, kSpace);
-    // Each lane's byte before; for lane 0 the last byte of the chunk before.
-    int space_before = base > 0 && data[base - 1] == ' ' ? 0xff : 0;
-    __m128i spaces_before =
-        _mm_or_si128(_mm_slli_si128(spaces, 1), _mm_cvtsi32_si128(space_before));
-    irregular = _mm_or_si128(
-        irregular, _mm_or_si128(_mm_cmpeq_epi8(bytes, kTab), _mm_and_si128(spaces, spaces_before)));
     __m128i opening = _mm_cmpeq_epi8(bytes, kOpenBrace);
     __m128i closing = _mm_cmpeq_epi8(bytes, kCloseBrace);
     __m128i opening_paren = _mm_cmpeq_epi8(bytes, kOpenParen);
@@ -134,7 +125,6 @@ void add_marks(const char* data, std::size_t size, TextMarks* marks) {
   }
   sum_lanes();
   marks->close_brace = closing_total > 0;
-  if (mask_of(irregular) != 0) marks->single_spaced = false;
 }
 
 }  // namespace

@@ -31,8 +31,7 @@ inline int set_bits(unsigned mask) {
   return count;
 }
 
-// The marks of text added to *marks one byte at a time; *space tells
-// whether the byte before the text was a space.
-void add_marks_bytewise(std::string_view text, TextMarks* marks, bool* space);
+// The marks of text added to *marks one byte at a time.
+void add_marks_bytewise(std::string_view text, TextMarks* marks);
 
 }  // namespace vorlix::scan

@@ -134,7 +134,6 @@ TEST(ScanVariants, GiveTheSameMarks) {
       ASSERT_EQ(actual.equal, expected.equal) << loops->name << " on \"" << text << '"';
       ASSERT_EQ(actual.semicolon, expected.semicolon) << loops->name << " on \"" << text << '"';
       ASSERT_EQ(actual.close_brace, expected.close_brace) << loops->name;
-      ASSERT_EQ(actual.single_spaced, expected.single_spaced) << loops->name;
     }
   }
 }
@@ -144,7 +143,7 @@ TEST(ScanVariants, FindTheSameLineEndsAndBlanks) {
   for (int round = 0; round < 20000; ++round) {
     std::size_t size = random() % 100;
     // 15 defined bytes behind the text, as the reader's block has them.
-    std::string text = random_bytes(random, "ab  \t\n", size + 15);
+    std::string text = random_bytes(random, "ab   \t\n", size + 15);
     std::size_t from = random() % (size + 1);
     const char* begin = text.data() + from;
     const char* end = text.data() + size;
@@ -154,6 +153,9 @@ TEST(ScanVariants, FindTheSameLineEndsAndBlanks) {
       ASSERT_EQ(scan::find_blank_or_not(text.data(), size, from, blank),
                 scan::portable::find_blank_or_not(text.data(), size, from, blank))
           << "round " << round;
+    ASSERT_EQ(scan::single_spaced(text.data() + from, size - from),
+              scan::portable::single_spaced(text.data() + from, size - from))
+        << "round " << round;
     ASSERT_EQ(scan::plain_16(text.data(), size, from),
               scan::portable::plain_16(text.data(), size, from))
         << "round " << round << " \"" << text.substr(from, 16) << '"';

@@ -47,18 +47,6 @@ class Source {
 // Line numbers must not wrap where long has 32 bits.
 static_assert(std::is_same_v<decltype(std::declval<SourceLine&>().number()), std::uint64_t>);
 
-// The marks replace_word1 gives must be those of the text it leaves.
-void expect_same_marks(const TextMarks& got, std::string_view text) {
-  TextMarks want = marks_of(text);
-  EXPECT_EQ(got.braces, want.braces) << text;
-  EXPECT_EQ(got.parens, want.parens) << text;
-  EXPECT_EQ(got.parens_before_equal, want.parens_before_equal) << text;
-  EXPECT_EQ(got.equal, want.equal) << text;
-  EXPECT_EQ(got.semicolon, want.semicolon) << text;
-  EXPECT_EQ(got.close_brace, want.close_brace) << text;
-  EXPECT_EQ(got.single_spaced, want.single_spaced) << text;
-}
-
 Words words_of(SourceLine& line) {
   Words words;
   std::size_t count = line.word_count();
@@ -213,9 +201,8 @@ TEST_P(ReplaceWord1, RebuildsTheTextFromTheWords) {
   Source source("before\n" + c.input + "\nafter\n");
   source.line().next();
   source.line().next();
-  TextMarks marks = source.line().replace_word1(c.value);
+  source.line().replace_word1(c.value);
   EXPECT_EQ(source.line().text(), c.text);
-  expect_same_marks(marks, source.line().text());
   EXPECT_EQ(words_of(source.line()), c.words);
   EXPECT_EQ(source.line().number(), 2u);
   // The next line has its own words again.
@@ -287,9 +274,8 @@ TEST(ReplaceWord1, GivesWhatRebuildingFromTheWordsGives) {
     if (words.empty()) expected = value;
     Source source(line + "\nnext\n", 1 + random() % 50);
     ASSERT_TRUE(source.line().next());
-    TextMarks marks = source.line().replace_word1(value);
+    source.line().replace_word1(value);
     ASSERT_EQ(source.line().text(), expected) << '"' << line << '"';
-    expect_same_marks(marks, expected);
     Words rebuilt = words;
     if (rebuilt.empty()) rebuilt.emplace_back();
     rebuilt[0] = value;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "patterns.h"
+#include "scan/per_line.h"
 #include "scan/scan.h"
 
 namespace vorlix {
@@ -253,6 +254,12 @@ TextMarks plain_marks(std::string_view text) {
   marks.parens_before_equal = bracecount(first_piece(text, '='), '(', ')');
   marks.semicolon = text.find(';');
   marks.close_brace = contains(text, "}");
+  return marks;
+}
+
+// True when rebuilding the text from its words, each behind one space,
+// changes nothing.
+bool plain_single_spaced(std::string_view text) {
   std::string rebuilt;
   for (std::size_t i = 0; i < text.size();) {
     if (text[i] == ' ' || text[i] == '\t') {
@@ -265,8 +272,7 @@ TextMarks plain_marks(std::string_view text) {
     rebuilt += text.substr(i, end - i);
     i = end;
   }
-  marks.single_spaced = rebuilt == text;
-  return marks;
+  return rebuilt == text;
 }
 
 void expect_marks_equal(std::string_view text, const TextMarks& marks, const TextMarks& want) {
@@ -276,7 +282,6 @@ void expect_marks_equal(std::string_view text, const TextMarks& marks, const Tex
   EXPECT_EQ(marks.equal, want.equal) << '"' << text << '"';
   EXPECT_EQ(marks.semicolon, want.semicolon) << '"' << text << '"';
   EXPECT_EQ(marks.close_brace, want.close_brace) << '"' << text << '"';
-  EXPECT_EQ(marks.single_spaced, want.single_spaced) << '"' << text << '"';
 }
 
 // Every loop gives the marks by their definitions.
@@ -285,6 +290,10 @@ void expect_marks(std::string_view text) {
   expect_marks_equal(text, marks_of(text), want);
   for (const scan::Loops* loops : scan::runnable_variants())
     expect_marks_equal(text, scan::marks_with(*loops, text), want);
+  bool single_spaced = plain_single_spaced(text);
+  EXPECT_EQ(scan::single_spaced(text.data(), text.size()), single_spaced) << '"' << text << '"';
+  EXPECT_EQ(scan::portable::single_spaced(text.data(), text.size()), single_spaced)
+      << '"' << text << '"';
 }
 
 TEST(Marks, OfTypicalLines) {
