@@ -1,12 +1,10 @@
-// Text helpers: every decision about names and source lines goes through
-// these. Texts are bytes; positions handed out are 0-based offsets.
+// Text helpers for names and lines. Texts are bytes; substring takes
+// 1-based positions, the matches of the patterns are 0-based offsets.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "patterns.h"
 
@@ -23,26 +21,13 @@ inline char ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Occurrences of left minus occurrences of right; balances summed over many
-// lines use the same 64-bit type.
-std::int64_t bracecount(std::string_view text, char left, char right);
-
 // True when text contains needle (an empty needle is always found).
 bool contains(std::string_view text, std::string_view needle);
-
-// 1-based position of needle in text, 0 when absent; "" is found at 1.
-std::size_t position_of(std::string_view text, std::string_view needle);
 
 // Bytes from 1-based start, at most count of them (count < 0: none),
 // with start clamped into the text.
 std::string_view substring(std::string_view text, long start, long count);
 std::string_view substring(std::string_view text, long start);
-
-// Pieces of text between separators; an empty text has none.
-std::size_t split(std::string_view text, char separator, std::vector<std::string_view>* pieces);
-
-// The text before the first separator (piece 1 of a split).
-std::string_view first_piece(std::string_view text, char separator);
 
 // Replaces the first match of pattern in target; returns the count (0 or 1).
 int first_substitution(Pattern pattern, std::string_view replacement, std::string* target);

@@ -12,9 +12,15 @@
 #include "patterns.h"
 #include "scan/per_line.h"
 #include "scan/scan.h"
+#include "text_oracles.h"
 
 namespace vorlix {
 namespace {
+
+using testing_support::bracecount;
+using testing_support::first_piece;
+using testing_support::position_of;
+using testing_support::split;
 
 // Match start is 1-based here as in the tables (0 = no match); Match holds a
 // 0-based offset.
@@ -225,7 +231,6 @@ struct BalanceCase {
 };
 
 // Balances summed over a source's lines must not wrap where long has 32 bits.
-static_assert(std::is_same_v<decltype(bracecount("", '{', '}')), std::int64_t>);
 static_assert(std::is_same_v<decltype(TextMarks::braces), std::int64_t>);
 static_assert(std::is_same_v<decltype(TextMarks::parens), std::int64_t>);
 
