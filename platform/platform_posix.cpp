@@ -32,6 +32,13 @@ int open_retrying(const char* path, int flags) {
 // Kinds of file that can make a read or write wait for another process.
 bool may_wait(mode_t mode) { return S_ISFIFO(mode) || S_ISSOCK(mode); }
 
+// Clears the non-blocking flag a descriptor was opened with, so that its
+// reads and writes wait as usual; false (errno set) when that fails.
+bool clear_non_blocking(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  return flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
 // Takes an opened descriptor unless it is a kind the caller refuses; clears
 // the non-blocking flag it was opened with.
 Error take_descriptor(int fd, bool refuse_waiting, Handle* handle) {
@@ -43,7 +50,7 @@ Error take_descriptor(int fd, bool refuse_waiting, Handle* handle) {
     error = EISDIR;
   else if (refuse_waiting && may_wait(info.st_mode))
     error = ENXIO;  // what opening a FIFO without a reader reports
-  else if (refuse_waiting && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+  else if (refuse_waiting && !clear_non_blocking(fd))
     error = errno;
   if (error != 0) {
     close(fd);  // nothing was read or written; the refusal is what gets reported
