@@ -38,8 +38,9 @@ VORLIX_AVX2_FUNCTION std::size_t skip_quiet_words_for(const char* data, std::siz
     if (_mm256_movemask_epi8(leads_any) != 0 || _mm256_movemask_epi8(ends_any) == 0) break;
     counts = _mm256_add_epi64(counts, _mm256_sad_epu8(ends_sum, _mm256_setzero_si256()));
   }
-  alignas(32) std::uint64_t parts[4];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(parts), counts);
+  // Unaligned: the 32-bit Windows ABI does not align the stack for alignas(32).
+  std::uint64_t parts[4];
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(parts), counts);
   *line_ends += static_cast<std::size_t>(parts[0] + parts[1] + parts[2] + parts[3]);
   return at;
 }
