@@ -16,21 +16,30 @@
 namespace vorlix {
 namespace {
 
-// Everything one run holds, large fixed buffers included.
+// Everything one run holds, large fixed buffers included: each part refers
+// only to parts declared before it.
 struct RunState {
-  RunState(const Settings& settings, Diagnostics& diagnostics)
-      : source(diagnostics,
+  explicit RunState(Settings given)
+      : settings(std::move(given)),
+        diagnostics(settings.program),
+        source(diagnostics,
                reads_standard_input(settings.source_argument) ? "" : settings.source_argument),
         reader(diagnostics, &source),
         line(diagnostics, &reader),
         report(diagnostics),
         header(diagnostics, &report, settings.output_target,
                settings.compare ? HeaderFile::fresh : HeaderFile::truncated) {}
+  RunState(const RunState&) = delete;
+  RunState& operator=(const RunState&) = delete;
+
+  Settings settings;
+  Diagnostics diagnostics;
   SourceFile source;
   LineReader reader;
   SourceLine line;
   ReportOutput report;
   HeaderOutput header;
+  RunContext context{settings, line, header};
 };
 
 // The generator must never write over the file it reads.
@@ -48,18 +57,18 @@ void protect_source(const Settings& settings, const Diagnostics& diagnostics) {
   }
 }
 
-void start_phase(RunContext& run, const Settings& settings, RunState& state,
-                 const Diagnostics& diagnostics) {
+void start_phase(RunState& state) {
+  const Settings& settings = state.settings;
   state.report.write_line(kBanner);
   state.report.write_line(settings.source_argument + " -> " + settings.header_name);
   state.report.flush();
-  protect_source(settings, diagnostics);
+  protect_source(settings, state.diagnostics);
   if (settings.guard_symbol) {
     state.header.write_line("#ifndef ", *settings.guard_symbol);
     state.header.write_line("#define ", *settings.guard_symbol);
     state.header.write_line("");
   }
-  copy_leading_comment(run);
+  copy_leading_comment(state.context);
 }
 
 // Each rule is offered the line that is current when the one before is done.
@@ -69,7 +78,9 @@ void line_phase(RunContext& run) {
       if (run.line.word(1) == rule.first_word) rule.apply(run);
 }
 
-void end_phase(const Settings& settings, RunState& state, const Diagnostics& diagnostics) {
+void end_phase(RunState& state) {
+  const Settings& settings = state.settings;
+  const Diagnostics& diagnostics = state.diagnostics;
   if (settings.compare && diagnostics.source_failed()) {
     // A source that could not be read says nothing about the exports: the
     // existing header stays and the empty frame is neither finished nor
@@ -100,52 +111,40 @@ int abort_run(std::string diagnostic, RunState& state) {
   return 1;
 }
 
+// The three phases; a fatal condition ends them through abort_run.
+int run_phases(RunState& state) {
+  Diagnostics& diagnostics = state.diagnostics;
+  try {
+    start_phase(state);
+    diagnostics.set_line_number(state.line.number_address());
+    diagnostics.set_phase(Phase::Lines);
+    line_phase(state.context);
+    diagnostics.set_phase(Phase::End);
+    end_phase(state);
+  } catch (const RunAborted& aborted) {
+    return abort_run(aborted.line, state);
+  } catch (const std::bad_alloc&) {
+    return abort_run(diagnostics.diagnostic_line("insufficient memory for string storage"), state);
+  }
+  return diagnostics.source_failed() ? 1 : 0;
+}
+
+int report_unknown_option(const UnknownOption& unknown) {
+  write_error_line("Unknown option \"" + unknown.argument + "\"");
+  write_error_line("Usage: " + unknown.program);
+  return 2;
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& arguments) {
-  Settings settings;
-  settings.program = arguments.empty() ? std::string() : arguments[0];
-  std::size_t source_index = 1;
-  if (arguments.size() > 1 && arguments[1].size() >= 2 && arguments[1][0] == '-') {
-    if (arguments[1] != "--") {
-      write_error_line("Unknown option \"" + arguments[1] + "\"");
-      write_error_line("Usage: " + settings.program);
-      return 2;
-    }
-    source_index = 2;
-  }
-  if (source_index < arguments.size()) {
-    settings.source_argument = arguments[source_index];
-    settings.option_candidates.assign(arguments.begin() + static_cast<long>(source_index) + 1,
-                                      arguments.end());
-  }
-  // The options only set flags, so the names can all be derived up front;
-  // nothing of them is visible before the report lines.
-  settings.header_name = header_name_for(settings.source_argument);
-  scan_options(&settings);
-  settings.output_target =
-      settings.compare ? temporary_header_name(settings.header_name) : settings.header_name;
-  settings.guard_symbol = guard_symbol_for(settings.source_argument);
-
-  Diagnostics diagnostics(settings.program);
+  std::variant<Settings, UnknownOption> settings = settings_from_arguments(arguments);
+  if (const auto* unknown = std::get_if<UnknownOption>(&settings))
+    return report_unknown_option(*unknown);
   // The buffers live in static storage: one run at a time, no heap mapping to
   // give back, so the peak memory is the same for every source.
   static std::optional<RunState> storage;
-  RunState* state = &storage.emplace(settings, diagnostics);
-  RunContext context{settings, state->line, state->header};
-  try {
-    start_phase(context, settings, *state, diagnostics);
-    diagnostics.set_line_number(state->line.number_address());
-    diagnostics.set_phase(Phase::Lines);
-    line_phase(context);
-    diagnostics.set_phase(Phase::End);
-    end_phase(settings, *state, diagnostics);
-  } catch (const RunAborted& aborted) {
-    return abort_run(aborted.line, *state);
-  } catch (const std::bad_alloc&) {
-    return abort_run(diagnostics.diagnostic_line("insufficient memory for string storage"), *state);
-  }
-  return diagnostics.source_failed() ? 1 : 0;
+  return run_phases(storage.emplace(std::move(std::get<Settings>(settings))));
 }
 
 }  // namespace vorlix

@@ -41,4 +41,28 @@ void scan_options(Settings* settings) {
   }
 }
 
+std::variant<Settings, UnknownOption> settings_from_arguments(
+    const std::vector<std::string>& arguments) {
+  Settings settings;
+  settings.program = arguments.empty() ? std::string() : arguments[0];
+  std::size_t source_index = 1;
+  if (arguments.size() > 1 && arguments[1].size() >= 2 && arguments[1][0] == '-') {
+    if (arguments[1] != "--") return UnknownOption{settings.program, arguments[1]};
+    source_index = 2;
+  }
+  if (source_index < arguments.size()) {
+    settings.source_argument = arguments[source_index];
+    settings.option_candidates.assign(arguments.begin() + static_cast<long>(source_index) + 1,
+                                      arguments.end());
+  }
+  // The options only set flags, so the names can all be derived up front;
+  // nothing of them is visible before the report lines.
+  settings.header_name = header_name_for(settings.source_argument);
+  scan_options(&settings);
+  settings.output_target =
+      settings.compare ? temporary_header_name(settings.header_name) : settings.header_name;
+  settings.guard_symbol = guard_symbol_for(settings.source_argument);
+  return settings;
+}
+
 }  // namespace vorlix

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace vorlix {
@@ -33,5 +34,17 @@ std::string temporary_header_name(std::string_view header_name);
 
 // Sets -L and -C from the option candidates (first two bytes, any case).
 void scan_options(Settings* settings);
+
+// An argument beginning with "-" before the source argument ("--" ends
+// the options there).
+struct UnknownOption {
+  std::string program;
+  std::string argument;
+};
+
+// The settings the arguments (the program name as invoked first) ask for,
+// every name derived; or the argument error.
+std::variant<Settings, UnknownOption> settings_from_arguments(
+    const std::vector<std::string>& arguments);
 
 }  // namespace vorlix

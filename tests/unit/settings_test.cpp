@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace vorlix {
@@ -36,9 +37,49 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"a b\xe9.c", "a b\xe9.h", "A_B__H"}, NameCase{"", "", std::nullopt},
                     NameCase{"-", "-", std::nullopt}, NameCase{"dir/", "", std::nullopt}));
 
-TEST(TemporaryHeaderName, AppendsTwoUnderscores) {
-  EXPECT_EQ(temporary_header_name("list.h"), "list.h__");
+struct ArgumentsCase {
+  std::vector<std::string> arguments;
+  const char* unknown_option;  // nullptr: the arguments are settings
+  const char* source_argument;
+  const char* output_target;
+  bool line_numbers;
+  bool compare;
+};
+
+class SettingsFromArguments : public testing::TestWithParam<ArgumentsCase> {};
+
+// The output target is the header, or in compare mode the temporary header
+// beside it.
+TEST_P(SettingsFromArguments, DeriveEveryNameOrNameTheUnknownOption) {
+  const ArgumentsCase& c = GetParam();
+  std::variant<Settings, UnknownOption> result = settings_from_arguments(c.arguments);
+  if (c.unknown_option != nullptr) {
+    ASSERT_TRUE(std::holds_alternative<UnknownOption>(result));
+    EXPECT_EQ(std::get<UnknownOption>(result).argument, c.unknown_option);
+    EXPECT_EQ(std::get<UnknownOption>(result).program, c.arguments[0]);
+    return;
+  }
+  ASSERT_TRUE(std::holds_alternative<Settings>(result));
+  const Settings& settings = std::get<Settings>(result);
+  EXPECT_EQ(settings.program, c.arguments.empty() ? "" : c.arguments[0]);
+  EXPECT_EQ(settings.source_argument, c.source_argument);
+  EXPECT_EQ(settings.output_target, c.output_target);
+  EXPECT_EQ(settings.line_numbers, c.line_numbers);
+  EXPECT_EQ(settings.compare, c.compare);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsFromArguments,
+    testing::Values(
+        ArgumentsCase{{"vorlix", "src/list.cpp"}, nullptr, "src/list.cpp", "list.h", false, false},
+        ArgumentsCase{
+            {"vorlix", "src/list.cpp", "-c"}, nullptr, "src/list.cpp", "list.h__", false, true},
+        ArgumentsCase{{"vorlix", "a.c", "-L", "-C"}, nullptr, "a.c", "a.h__", true, true},
+        ArgumentsCase{{"vorlix", "--", "-x.c", "-l"}, nullptr, "-x.c", "-x.h", true, false},
+        ArgumentsCase{{"vorlix", "-x.c"}, "-x.c", "", "", false, false},
+        ArgumentsCase{{"vorlix", "-"}, nullptr, "-", "-", false, false},
+        ArgumentsCase{{"vorlix"}, nullptr, "", "", false, false},
+        ArgumentsCase{{}, nullptr, "", "", false, false}));
 
 TEST(ReadsStandardInput, ForDashEmptyAndEquals) {
   EXPECT_TRUE(reads_standard_input("-"));
