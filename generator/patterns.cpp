@@ -2,12 +2,11 @@
 
 #include <cstring>
 
-#include "text.h"
+#include "ascii.h"
 
 namespace vorlix {
 namespace {
 
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
 Match make(std::size_t offset, std::size_t length) {
@@ -71,17 +70,14 @@ Match keyword_prefix(std::string_view text) {
 }
 
 Match quoted_header(std::string_view text) {
-  auto is_name_byte = [](unsigned char c) {
-    return is_ascii_letter(static_cast<char>(c)) || is_digit(c) || c == '_';
-  };
+  auto is_name_byte = [](char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; };
   for (std::size_t q = text.find('"'); q != std::string_view::npos; q = text.find('"', q + 1)) {
     std::size_t first = q + 1;
     if (first >= text.size()) break;
-    unsigned char c = static_cast<unsigned char>(text[first]);
-    if (!is_ascii_letter(static_cast<char>(c)) && c != '_') continue;
+    char c = text[first];
+    if (!is_ascii_letter(c) && c != '_') continue;
     std::size_t run_end = first + 1;
-    while (run_end < text.size() && is_name_byte(static_cast<unsigned char>(text[run_end])))
-      ++run_end;
+    while (run_end < text.size() && is_name_byte(text[run_end])) ++run_end;
     // The closing quote cannot lie inside the name run, so the "any byte"
     // stands at most two bytes before the run's end; try the longest first.
     for (std::size_t back = 0; back <= 2; ++back) {

@@ -7,8 +7,7 @@ namespace vorlix {
 
 std::string strupper(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : upper) c = ascii_upper(c);
   return upper;
 }
 

@@ -6,20 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "ascii.h"
 #include "patterns.h"
 
 namespace vorlix {
 
 // Copy of text with a-z made capital; every other byte unchanged.
 std::string strupper(std::string_view text);
-
-// The letters a-z and A-Z, whatever the locale.
-inline bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// c with A-Z made small; every other byte unchanged.
-inline char ascii_lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // True when text contains needle (an empty needle is always found).
 bool contains(std::string_view text, std::string_view needle);
