@@ -1,6 +1,7 @@
 #include "fatal.h"
 
 #include "platform.h"
+#include "text_line.h"
 
 namespace vorlix {
 
@@ -12,12 +13,7 @@ std::string system_error_text(platform::Error error) {
 void write_error_line(std::string_view text) {
   // Written as text: a line end inside a name becomes CR LF as well.
   std::string line;
-  line.reserve(text.size() + 2);
-  for (char c : text) {
-    if (c == '\n') line += '\r';
-    line += c;
-  }
-  line += "\r\n";
+  platform::append_text_line(text, &line);
   // Standard error is the last channel; if it fails there is nowhere to say so.
   (void)platform::write_all(platform::standard_error(), line.data(), line.size());
 }

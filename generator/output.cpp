@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "text_line.h"
+
 namespace vorlix {
 
 BufferedStream::BufferedStream(platform::Handle handle, const Diagnostics& diagnostics)
@@ -52,13 +54,10 @@ platform::Error BufferedStream::write_line(std::string_view first, std::string_v
 }
 
 platform::Error BufferedStream::write_text_line(std::string_view text) {
-  for (std::size_t lf; (lf = text.find('\n')) != std::string_view::npos;) {
-    if (platform::Error error = append(text.substr(0, lf))) return error;
-    if (platform::Error error = append("\r\n")) return error;
-    text.remove_prefix(lf + 1);
-  }
-  if (platform::Error error = append(text)) return error;
-  return end_line();
+  if (platform::Error error =
+          platform::put_text_line(text, [this](std::string_view piece) { return append(piece); }))
+    return error;
+  return line_at_once_ ? flush() : platform::Error{};
 }
 
 // Writes out the first size bytes held and keeps the rest; after a failure

@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include "text_line.h"
+
 namespace vorlixsync {
 
 Messages::Messages(platform::Handle handle)
@@ -8,11 +10,7 @@ Messages::Messages(platform::Handle handle)
 void Messages::line(std::string_view text) {
   if (broken_) return;
   // Written as text: a line end inside a file name becomes CR LF as well.
-  for (char c : text) {
-    if (c == '\n') pending_ += '\r';
-    pending_ += c;
-  }
-  pending_.append("\r\n");
+  platform::append_text_line(text, &pending_);
   if (line_at_once_) flush();
 }
 
