@@ -16,6 +16,9 @@
 namespace vorlix {
 namespace {
 
+// The first report line; VORLIX_VERSION is the CMake project's version.
+constexpr const char* kBanner = "vorlix " VORLIX_VERSION " - header generator";
+
 // Everything one run holds, large fixed buffers included: each part refers
 // only to parts declared before it.
 struct RunState {

@@ -6,9 +6,6 @@
 
 namespace vorlix {
 
-// The program's banner line.
-inline constexpr const char* kBanner = "vorlix 1.0 - header generator";
-
 // Runs the generator on split arguments (the first is the program name as
 // invoked) and returns the exit status.
 int run(const std::vector<std::string>& arguments);
