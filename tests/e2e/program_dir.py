@@ -6,11 +6,14 @@ reachable through PATH as .bin/vorlixsync, as a build would install it.
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+import report_lines  # noqa: E402
+
 VORLIX = VORLIXSYNC = None
-BANNER = b"vorlix 1.0 - header generator\r\n"
 OLD = 1_000_000_000  # a modification time long past
 
 
@@ -65,7 +68,8 @@ class ProgramDir(unittest.TestCase):
         return self.run_program("vorlixsync", VORLIXSYNC, args, env, **kwargs)
 
     def report(self, source, header):
-        return BANNER + f"{source} -> {header}\n".encode().replace(b"\n", b"\r\n")
+        # A line feed in a name is written as CR LF too.
+        return report_lines.BANNER + f"{source} -> {header}\n".encode().replace(b"\n", b"\r\n")
 
     def created(self, header):
         """What vorlixsync prints when it gives the temporary header its name."""

@@ -17,8 +17,9 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import header_model  # noqa: E402
+sys.path.insert(1, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+import report_lines  # noqa: E402
 
-BANNER = b"vorlix 1.0 - header generator\r\n"
 CASES_PER_DIR = 400
 MAX_REPORTED = 10
 
@@ -247,7 +248,7 @@ def run_case(vorlix, directory, data, source, options):
     if actual != expected:
         problems.append("header differs:\n" + (show_diff(expected, actual) if actual is not None
                                                 else "  (no header written)"))
-    want_out = BANNER + source + b" -> " + header + b"\r\n"
+    want_out = report_lines.report(source, header)
     if r.stdout != want_out:
         problems.append(f"stdout {r.stdout!r}, expected {want_out!r}")
     if r.stderr != b"":

@@ -16,10 +16,10 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
 import program_dir  # noqa: E402
 from program_dir import ProgramDir  # noqa: E402
+import report_lines  # noqa: E402
 
 VORLIX = VORLIXSYNC = READER = None
 READS = 40_000
-BANNER = b"vorlix 1.0 - header generator\r\n"
 
 
 def make_source(tag, exports):
@@ -115,7 +115,7 @@ class Concurrency(ProgramDir):
                 out, err = run.communicate(timeout=120)
                 with self.subTest(round=round_number, source=n):
                     self.assertEqual((err, run.returncode), (b"", 0))
-                    report = BANNER + f"{n}.c -> {n}.h\r\n".encode()
+                    report = report_lines.report(f"{n}.c".encode(), f"{n}.h".encode())
                     if not compare:
                         tool = b""
                     elif round_number == 0:

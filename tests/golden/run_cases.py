@@ -26,6 +26,9 @@ import tempfile
 
 from windows_program import launch_environment, windows_path, windows_word
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+import report_lines  # noqa: E402
+
 PROGRAMS = ("vorlix", "vorlixsync")
 PLATFORMS = ("posix", "windows")
 TIMEOUT_SECONDS = 30
@@ -57,6 +60,7 @@ class Case:
         self.only = None        # the one platform the case is for, if any
         self.marked = set()     # what a platform mark set: it wins over the unmarked
         self.cmdline = None     # Windows: the command line after the program name, as typed
+        self.banner = True      # vorlix: standard output begins with the banner
 
     def set(self, what, marked, assign):
         """Applies an unmarked setting unless a mark for this platform set it."""
@@ -145,7 +149,7 @@ def block_bytes(lines, eol, last_eol):
 # ---------------------------------------------------------------------------
 # Case file reader
 
-KEY_RE = re.compile(r"^(program|argv0|args|cmdline|cwd|env|status|platform)"
+KEY_RE = re.compile(r"^(program|argv0|args|cmdline|cwd|env|status|platform|banner)"
                     r"(?:\[([a-z]+)\])?:(.*)$")
 BLOCK_RE = re.compile(r"^--- (\S+)(.*)$")
 MARK_RE = re.compile(r"\s+\[(posix|windows)\]$")
@@ -266,6 +270,10 @@ def read_cases(path, platform="posix"):
                 if value not in PROGRAMS:
                     raise CaseFileError(f"{where}: program is one of {PROGRAMS}")
                 case.program = value
+            elif key == "banner":
+                if value != "none":
+                    raise CaseFileError(f"{where}: banner: none is the one setting")
+                case.banner = False
             elif key == "cwd":
                 case.cwd = entry(value)
             elif key == "argv0":
@@ -291,6 +299,9 @@ def read_cases(path, platform="posix"):
             continue
         raise CaseFileError(f"{where}: cannot read line {raw!r}")
     finish_block()
+    for case in cases:
+        if case.program == "vorlix" and case.banner:
+            case.stdout = report_lines.BANNER + case.stdout
     return cases
 
 

@@ -11,6 +11,9 @@ import tempfile
 import unittest
 import zipfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+import report_lines  # noqa: E402
+
 CPACK = BUILD_DIR = None
 EMULATOR = []
 PACKED = sorted([
@@ -64,7 +67,7 @@ class WindowsPackage(unittest.TestCase):
             f.write(b"/* m */\n\nEXPORT int twice(int x)\n{\n  return 2 * x;\n}\n")
         r = subprocess.run(EMULATOR + [os.path.join(bin_dir, "vorlix.exe"), "m.c"], cwd=work,
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.assertEqual((r.returncode, r.stdout, r.stderr), (0, b"vorlix 1.0 - header generator\r\nm.c -> m.h\r\n", b""))
+        self.assertEqual((r.returncode, r.stdout, r.stderr), (0, report_lines.report(b"m.c", b"m.h"), b""))
         with open(os.path.join(work, "m.h"), "rb") as f:
             self.assertEqual(f.read(), b"#ifndef M_H\r\n#define M_H\r\n\r\n/* m */\r\n\r\n"
                                        b"extern int twice(int x);\r\n\r\n#endif\r\n")

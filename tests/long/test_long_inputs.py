@@ -17,10 +17,13 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+import report_lines  # noqa: E402
+
 VORLIX = LINE_STREAM = PEAK_MEMORY = None
 BEYOND_32_BITS = False
 CHECK_MEMORY = True
-REPORT = b"vorlix 1.0 - header generator\r\n- -> -\r\n"
+REPORT = report_lines.report(b"-", b"-")
 CLOSING = b"\r\n#endif\r\n"
 # Peak memory varies a little from run to run, whatever the input (by up to
 # 128 KiB in a Release build: whether every page of a fixed buffer gets
