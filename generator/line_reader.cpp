@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "scan/per_line.h"
 
@@ -123,7 +124,7 @@ bool LineReader::begins_word1(std::size_t at) const {
 void LineReader::fail_line(std::size_t length) const {
   std::size_t collected = length < kLineLimit ? length : kLineLimit;
   if (nul_ != kNone && nul_ < begin_ + collected) diagnostics_.fail("file is binary");
-  diagnostics_.fail("line too long: limit 20000");
+  diagnostics_.fail("line too long: limit " + std::to_string(kLineBufferSize));
 }
 
 // Moves the pending bytes to the front and reads more behind them.

@@ -101,7 +101,7 @@ bool SourceLine::next_with_word1(const LineFilter& filter) {
 void SourceLine::derive_words() {
   if (words_derived_) return;
   if (text_.size() >= kShortestOverLimit && count_words(text_, kWordLimit) > kWordLimit)
-    diagnostics_.fail("Too many fields (LIMIT: 4000)");
+    diagnostics_.fail("Too many fields (LIMIT: " + std::to_string(kWordLimit) + ")");
   words_derived_ = true;
 }
 
