@@ -137,7 +137,7 @@ void LineReader::refill() {
     begin_ = 0;
   }
   std::size_t count = 0;
-  if (platform::Error error = source_->read(buffer_ + end_, kCapacity - end_, &count))
+  if (platform::Error error = source_->read(buffer_ + end_, kSourceBlockSize - end_, &count))
     diagnostics_.fail("error reading file", error);
   if (count == 0) {
     at_end_ = true;

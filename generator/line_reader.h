@@ -19,6 +19,9 @@ class ByteSource {
   virtual platform::Error read(char* buffer, std::size_t size, std::size_t* count) = 0;
 };
 
+// The size of the blocks the source is read in.
+inline constexpr std::size_t kSourceBlockSize = 128 * 1024;
+
 inline constexpr std::size_t kLineBufferSize = 20000;
 // A line of this many text bytes or more is fatal.
 inline constexpr std::size_t kLineLimit = kLineBufferSize - 1;
@@ -40,8 +43,6 @@ class LineReader {
   std::size_t pass_lines(const LineFilter& filter, std::size_t long_line);
 
  private:
-  static constexpr std::size_t kCapacity = 128 * 1024;
-
   template <std::size_t Words>
   std::size_t pass_lines_for(const LineFilter& filter, std::size_t long_line);
   void refill();
@@ -61,7 +62,7 @@ class LineReader {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   // Behind the data: room for the line scan's and the line end search's reads.
   static constexpr std::size_t kSlack = scan::kScanSlack > 16 ? scan::kScanSlack : 16;
-  char buffer_[kCapacity + kSlack];
+  char buffer_[kSourceBlockSize + kSlack];
 };
 
 }  // namespace vorlix

@@ -15,6 +15,9 @@
 
 namespace vorlix {
 
+// The size of the blocks the header is written in.
+inline constexpr std::size_t kOutputBlockSize = 64 * 1024;
+
 // A buffered byte stream over one handle; errors are returned as numbers.
 //
 // The block a failure falls in tells when the run would have met it had
@@ -43,7 +46,7 @@ class BufferedStream {
   std::optional<Position> failed_block_filled_at() const { return failed_block_filled_at_; }
 
  private:
-  static constexpr std::size_t kCapacity = 64 * 1024;
+  static constexpr std::size_t kCapacity = kOutputBlockSize;
 
   platform::Error append(std::string_view bytes);
   platform::Error end_line();

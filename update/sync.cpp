@@ -12,10 +12,9 @@ namespace {
 constexpr int kReplaced = 0;
 constexpr int kUnchanged = 1;
 
-constexpr std::size_t kBlockSize = 64 * 1024;
 // The same fixed memory whatever the size of the files.
-alignas(64) char first_block[kBlockSize];
-alignas(64) char second_block[kBlockSize];
+alignas(64) char first_block[kCompareBlockSize];
+alignas(64) char second_block[kCompareBlockSize];
 
 // Everything one run needs to report.
 struct Run {

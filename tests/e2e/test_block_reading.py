@@ -15,9 +15,12 @@ import threading
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+import block_sizes  # noqa: E402
+
 VORLIX = None
 
-BLOCK = 128 * 1024  # the reader's buffer
+BLOCK = block_sizes.SOURCE_BLOCK
 TOO_MANY = "Too many fields (LIMIT: 4000)"
 LINE = object()  # where a #line directive stands in line-number mode
 

@@ -16,11 +16,14 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+import block_sizes  # noqa: E402
+
 VORLIX = VORLIXSYNC = None
 OLD = 1_000_000_000
 NOBODY = 65534
-BLOCK = 65536  # the generator's output buffer
-REPORTED_BLOCK = 1024  # a failure is reported as 1024-byte blocks meet it
+BLOCK = block_sizes.OUTPUT_BLOCK
+REPORTED_BLOCK = block_sizes.REPORTED_BLOCK
 
 
 def make_source(exports, tail=b""):

@@ -23,7 +23,7 @@ using namespace std::string_literals;
 
 constexpr const char* kBinary = "vorlix: line 0 (BEGIN): file is binary";
 constexpr const char* kTooLong = "vorlix: line 0 (BEGIN): line too long: limit 20000";
-constexpr std::size_t kBlock = 128 * 1024;  // the reader's buffer
+constexpr std::size_t kBlock = kSourceBlockSize;
 
 // What a whole read gives: the lines, then the diagnostic if one ended it.
 struct Outcome {

@@ -26,7 +26,7 @@ namespace {
 using testing_support::ChunkedSource;
 using namespace std::string_literals;
 
-constexpr std::size_t kBlock = 128 * 1024;  // the reader's buffer
+constexpr std::size_t kBlock = kSourceBlockSize;
 using testing_support::kFilters;
 
 // A small deterministic generator whose results do not depend on the

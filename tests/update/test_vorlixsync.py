@@ -21,9 +21,12 @@ import time
 import tty
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+import block_sizes  # noqa: E402
+
 PROGRAM = None  # set from the command line
 
-BLOCK = 64 * 1024  # the tool's read size; boundaries are tested around it
+BLOCK = block_sizes.COMPARE_BLOCK  # boundaries are tested around it
 
 USAGE = (b"Usage: vorlixsync file1 file2   compares file1 and file2\r\n"
          b"       If the files are identical, file2 is erased.\r\n"
