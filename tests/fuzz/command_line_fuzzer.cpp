@@ -1,7 +1,9 @@
 // libFuzzer entry: any bytes as a command line for both splitters (the
 // generator's, with patterns matched against a fixed directory, and
 // vorlixsync's). Besides never crashing, each splitter must give back the
-// same words when they are quoted by its rules and split again.
+// same words when they are joined again: for the generator's splitter
+// quoted by its rules, for vorlixsync's by the generator's own join, as
+// the generator starts the tool.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "../../generator/command_line.h"
+#include "../../generator/shell.h"
 #include "../../update/command_line.h"
 
 namespace {
@@ -43,27 +46,11 @@ std::string quote_for_generator(const std::string& word) {
   return out.empty() ? "''" : out;
 }
 
-// vorlixsync's rules: double quotes, \" for a quote; a backslash directly
-// before the closing quote would take it, so trailing ones stand outside.
-std::string quote_for_tool(const std::string& word) {
-  std::size_t body = word.size();
-  while (body > 0 && word[body - 1] == '\\') --body;
-  std::string out = "\"";
-  for (std::size_t i = 0; i < body; ++i) {
-    if (word[i] == '"') out += '\\';
-    out += word[i];
-  }
-  out += '"';
-  out += word.substr(body);
-  return out;
-}
-
-template <typename Quote>
-std::string join(const std::vector<std::string>& words, Quote quote) {
+std::string join_for_generator(const std::vector<std::string>& words) {
   std::string line;
   for (const std::string& word : words) {
     if (!line.empty()) line += ' ';
-    line += quote(word);
+    line += quote_for_generator(word);
   }
   return line;
 }
@@ -74,11 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view line(reinterpret_cast<const char*>(data), size);
 
   std::vector<std::string> words = vorlix::split_command_line(line, list_directory);
-  std::string quoted = join(words, quote_for_generator);
+  std::string quoted = join_for_generator(words);
   if (vorlix::split_command_line(quoted, list_directory) != words) abort();
 
   std::vector<std::string> tool_words = vorlixsync::split_command_line(line);
-  std::string tool_quoted = join(tool_words, quote_for_tool);
+  // What the generator joins for the tool, the tool's splitter must read back.
+  std::string tool_quoted = vorlix::join_command_line(tool_words);
   if (vorlixsync::split_command_line(tool_quoted) != tool_words) abort();
   return 0;
 }
