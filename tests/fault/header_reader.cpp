@@ -2,11 +2,14 @@
 // replace it, and checks that every read finds it present and finds one of
 // the expected texts whole.
 //
-//   header_reader FILE READS TEXT...   (each TEXT a file holding one text)
+//   header_reader FILE TEXT...   (each TEXT a file holding one text)
 //
-// Prints "reads N missing M torn T" and exits 0 only when M and T are 0.
+// Prints "ready" once it reads, and reads until SIGUSR1; then prints
+// "missing M torn T seen S1 S2 ..." (how many reads found each text) and
+// exits 0 only when M and T are 0.
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +22,10 @@ namespace {
 // Small reads widen the window in which a file rewritten in place would
 // show a mixture.
 constexpr std::size_t kChunk = 4096;
+
+volatile sig_atomic_t stop = 0;
+
+void on_stop(int) { stop = 1; }
 
 bool read_file(const char* path, std::string* text, int* error) {
   int fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -41,14 +48,13 @@ bool read_file(const char* path, std::string* text, int* error) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: %s FILE READS TEXT...\n", argv[0]);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s FILE TEXT...\n", argv[0]);
     return 2;
   }
   const char* path = argv[1];
-  long reads = std::atol(argv[2]);
   std::vector<std::string> texts;
-  for (int i = 3; i < argc; ++i) {
+  for (int i = 2; i < argc; ++i) {
     std::string text;
     int error = 0;
     if (!read_file(argv[i], &text, &error)) {
@@ -57,19 +63,31 @@ int main(int argc, char** argv) {
     }
     texts.push_back(text);
   }
+  struct sigaction action = {};
+  action.sa_handler = on_stop;
+  if (sigaction(SIGUSR1, &action, nullptr) != 0) return 2;
+  std::printf("ready\n");
+  std::fflush(stdout);
   long missing = 0;
   long torn = 0;
+  std::vector<long> seen(texts.size());
   std::string text;
-  for (long i = 0; i < reads; ++i) {
+  while (stop == 0) {
     int error = 0;
     if (!read_file(path, &text, &error)) {
       ++missing;
       continue;
     }
     bool whole = false;
-    for (const std::string& expected : texts) whole = whole || text == expected;
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+      if (text != texts[t]) continue;
+      ++seen[t];
+      whole = true;
+    }
     if (!whole) ++torn;
   }
-  std::printf("reads %ld missing %ld torn %ld\n", reads, missing, torn);
+  std::printf("missing %ld torn %ld seen", missing, torn);
+  for (long count : seen) std::printf(" %ld", count);
+  std::printf("\n");
   return missing == 0 && torn == 0 ? 0 : 1;
 }

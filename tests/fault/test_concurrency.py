@@ -1,12 +1,14 @@
 """Concurrency: a reader that opens and reads the header in a tight loop
 never finds it missing or torn while vorlixsync replaces it or `vorlix -C`
-regenerates it with alternating text; sixteen generator runs for different
-sources in one directory at once do not disturb each other.
+regenerates it with alternating text, a fixed number of times; sixteen
+generator runs for different sources in one directory at once do not
+disturb each other.
 
 Run as: test_concurrency.py VORLIX VORLIXSYNC HEADER_READER
 """
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -19,7 +21,7 @@ from program_dir import ProgramDir  # noqa: E402
 import report_lines  # noqa: E402
 
 VORLIX = VORLIXSYNC = READER = None
-READS = 40_000
+REPLACEMENTS = 100
 
 
 def make_source(tag, exports):
@@ -53,31 +55,33 @@ class Concurrency(ProgramDir):
         for i, text in enumerate(texts):
             with open(self.path(f".text{i}"), "wb") as f:
                 f.write(text)
-        return subprocess.Popen(
-            [READER, self.path(header), str(READS)] +
-            [self.path(f".text{i}") for i in range(len(texts))],
+        reader = subprocess.Popen(
+            [READER, self.path(header)] + [self.path(f".text{i}") for i in range(len(texts))],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.assertEqual(reader.stdout.readline(), b"ready\n")
+        return reader
 
-    def finish_reader(self, reader, replacements):
+    def finish_reader(self, reader):
+        reader.send_signal(signal.SIGUSR1)
         out, err = reader.communicate(timeout=300)
         self.assertEqual((reader.returncode, err), (0, b""), out)
-        self.assertEqual(out, f"reads {READS} missing 0 torn 0\n".encode())
-        # The reads overlapped many replacements, or they prove nothing.
-        self.assertGreater(replacements, 20)
+        faults, seen = out.split(b" seen ")
+        self.assertEqual(faults, b"missing 0 torn 0")
+        seen = seen.split()
+        # The reads overlapped the replacements: they found both texts.
+        self.assertTrue(all(int(count) > 0 for count in seen), out)
 
     def test_reader_while_vorlixsync_replaces(self):
         texts = [self.generate("m.c", make_source(b"a", 4000)),
                  self.generate("m.c", make_source(b"b", 4000))]
         self.write("m.h", texts[0])
         reader = self.start_reader("m.h", texts)
-        replacements = 0
-        while reader.poll() is None:
-            replacements += 1
-            self.write("m.h__", texts[replacements % 2])
+        for replacement in range(1, REPLACEMENTS + 1):
+            self.write("m.h__", texts[replacement % 2])
             r = subprocess.run([VORLIXSYNC, "m.h", "m.h__"], cwd=self.dir,
                                capture_output=True)
             self.assertEqual((r.stdout, r.returncode), (b"m.h updated.\r\n", 0))
-        self.finish_reader(reader, replacements)
+        self.finish_reader(reader)
 
     def test_reader_while_compare_mode_regenerates(self):
         sources = [make_source(b"a", 4000), make_source(b"b", 4000)]
@@ -87,15 +91,13 @@ class Concurrency(ProgramDir):
                            capture_output=True)
         self.assertEqual(r.returncode, 0, r)
         reader = self.start_reader("m.h", texts)
-        replacements = 0
-        while reader.poll() is None:
-            replacements += 1
-            self.write("m.c", sources[replacements % 2])
+        for replacement in range(1, REPLACEMENTS + 1):
+            self.write("m.c", sources[replacement % 2])
             r = subprocess.run([VORLIX, "m.c", "-C"], cwd=self.dir, env=self.env,
                                capture_output=True)
             self.assertEqual((r.stderr, r.returncode), (b"", 0))
             self.assertTrue(r.stdout.endswith(b"m.h updated.\r\n"), r.stdout)
-        self.finish_reader(reader, replacements)
+        self.finish_reader(reader)
 
     def test_sixteen_runs_in_one_directory(self):
         names = [f"s{i:02d}" for i in range(16)]
