@@ -5,7 +5,8 @@ source and the candidate text are never damaged. A temporary header left
 behind is fine. A kill of direct mode leaves the old header or new lines
 only, never an old tail.
 
-Run as: test_kills.py VORLIX VORLIXSYNC [SEED]
+Run as: test_kills.py VORLIX VORLIXSYNC [SEED] [TEST...]
+(TEST such as Kills.test_vorlixsync_killed: only those tests)
 """
 import hashlib
 import os
@@ -186,5 +187,6 @@ class Kills(ProgramDir):
 if __name__ == "__main__":
     VORLIX, VORLIXSYNC = sys.argv[1:3]
     program_dir.VORLIXSYNC = os.path.abspath(VORLIXSYNC)
-    SEED = int(sys.argv[3]) if len(sys.argv) > 3 else random.randrange(1 << 30)
-    unittest.main(argv=sys.argv[:1])
+    rest = sys.argv[3:]
+    SEED = int(rest.pop(0)) if rest and rest[0].isdigit() else random.randrange(1 << 30)
+    unittest.main(argv=sys.argv[:1] + rest)
