@@ -130,23 +130,17 @@ TEST_P(WordLimit, AppliesWhenWordsAreAsked) {
   const LimitCase& c = GetParam();
   const std::string expected =
       c.fatal ? std::string("vorlix: line 0 (NR=2): ") + kTooManyFields : "";
-  {
+  // Every way of asking for the words of the line.
+  const std::pair<const char*, void (*)(SourceLine&)> steps[] = {
+      {"word(1)", [](SourceLine& line) { line.word(1); }},
+      {"word_count()", [](SourceLine& line) { line.word_count(); }},
+      {"replace_word1", [](SourceLine& line) { line.replace_word1("extern"); }},
+  };
+  for (const auto& step : steps) {
     Source source("first\n" + c.text + "\nlast\n");
     ASSERT_TRUE(source.line().next());
     ASSERT_TRUE(source.line().next());
-    EXPECT_EQ(diagnostic_of([&] { source.line().word(1); }), expected);
-  }
-  {
-    Source source("first\n" + c.text + "\nlast\n");
-    source.line().next();
-    source.line().next();
-    EXPECT_EQ(diagnostic_of([&] { source.line().word_count(); }), expected);
-  }
-  {
-    Source source("first\n" + c.text + "\nlast\n");
-    source.line().next();
-    source.line().next();
-    EXPECT_EQ(diagnostic_of([&] { source.line().replace_word1("extern"); }), expected);
+    EXPECT_EQ(diagnostic_of([&] { step.second(source.line()); }), expected) << step.first;
   }
   {
     // A line used by its text alone is never split.

@@ -41,7 +41,7 @@ TEST_P(PatternMatch, FindsLeftmostLongest) {
   if (c.length >= 0) {
     EXPECT_EQ(static_cast<long>(match.offset) + 1, c.start) << c.text;
   }
-  EXPECT_EQ(static_cast<bool>(match), c.length >= 0);
+  EXPECT_EQ(static_cast<bool>(match), c.start != 0) << c.pattern_name << " on " << c.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,25 +108,29 @@ TEST(FirstSubstitution, CountsOneReplacementEvenWhenTextIsUnchanged) {
   EXPECT_EQ(target, "a.h");
 }
 
-TEST(AllSubstitution, ReplacesEveryNonLetter) {
-  std::string target = "MY-FILE.2_H";
-  EXPECT_EQ(all_substitution(non_letter, "_", &target), 4);
-  EXPECT_EQ(target, "MY_FILE___H");
+struct AllSubstitutionCase {
+  Pattern pattern;
+  const char* replacement;
+  const char* text;
+  const char* result;
+  int count;
+};
 
-  std::string letters = "Plain";
-  EXPECT_EQ(all_substitution(non_letter, "_", &letters), 0);
-  EXPECT_EQ(letters, "Plain");
+class AllSubstitution : public testing::TestWithParam<AllSubstitutionCase> {};
 
-  std::string only = "1.\xff";
-  EXPECT_EQ(all_substitution(non_letter, "xy", &only), 3);
-  EXPECT_EQ(only, "xyxyxy");
+TEST_P(AllSubstitution, ReplacesEveryMatchWithoutOverlap) {
+  const AllSubstitutionCase& c = GetParam();
+  std::string target = c.text;
+  EXPECT_EQ(all_substitution(c.pattern, c.replacement, &target), c.count) << c.text;
+  EXPECT_EQ(target, c.result);
 }
 
-TEST(AllSubstitution, MatchesNeverOverlap) {
-  std::string target = "a.cpp.c.cxx";
-  EXPECT_EQ(all_substitution(source_suffix, ".h", &target), 3);
-  EXPECT_EQ(target, "a.h.h.h");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, AllSubstitution,
+    testing::Values(AllSubstitutionCase{non_letter, "_", "MY-FILE.2_H", "MY_FILE___H", 4},
+                    AllSubstitutionCase{non_letter, "_", "Plain", "Plain", 0},
+                    AllSubstitutionCase{non_letter, "xy", "1.\xff", "xyxyxy", 3},
+                    AllSubstitutionCase{source_suffix, ".h", "a.cpp.c.cxx", "a.h.h.h", 3}));
 
 struct QuotedHeaderCase {
   const char* word;
@@ -372,18 +376,21 @@ TEST(Strupper, CapitalisesOnlyAsciiSmallLetters) {
   for (int b = 1; b < 256; ++b) every_byte += static_cast<char>(b);
   std::string upper = strupper(every_byte);
   ASSERT_EQ(upper.size(), every_byte.size());
+  const std::string_view small = "abcdefghijklmnopqrstuvwxyz";
+  const std::string_view capital = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   for (std::size_t i = 0; i < upper.size(); ++i) {
-    unsigned char before = static_cast<unsigned char>(every_byte[i]);
-    unsigned char expected =
-        before >= 'a' && before <= 'z' ? static_cast<unsigned char>(before - 'a' + 'A') : before;
-    EXPECT_EQ(static_cast<unsigned char>(upper[i]), expected) << "byte " << int(before);
+    char before = every_byte[i];
+    std::size_t letter = small.find(before);
+    char expected = letter == std::string_view::npos ? before : capital[letter];
+    EXPECT_EQ(upper[i], expected) << "byte " << int(static_cast<unsigned char>(before));
   }
 }
 
-TEST(Strupper, LeavesItsArgumentAlone) {
-  const std::string original = "abc";
+TEST(Strupper, GivesACopyAndLeavesItsArgumentAlone) {
+  std::string original = "abc";
   std::string upper = strupper(original);
   EXPECT_EQ(original, "abc");
+  original[0] = 'x';  // the copy does not follow the argument
   EXPECT_EQ(upper, "ABC");
 }
 
