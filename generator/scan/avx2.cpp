@@ -11,46 +11,42 @@ namespace {
 
 #define VORLIX_AVX2_FUNCTION __attribute__((target("avx2")))
 
-template <std::size_t Words>
-VORLIX_AVX2_FUNCTION std::size_t skip_quiet_words_for(const char* data, std::size_t at,
-                                                      std::size_t limit, const LeadBytes& lead,
-                                                      std::size_t* line_ends) {
-  const __m256i lf = _mm256_set1_epi8('\n');
-  __m256i first[Words], second[Words];
-  for (std::size_t w = 0; w < Words; ++w) {
-    first[w] = _mm256_set1_epi8(lead.first[w]);
-    second[w] = _mm256_set1_epi8(lead.second[w]);
-  }
-  __m256i counts = _mm256_setzero_si256();  // LFs so far, in four 64-bit parts
-  for (; at + 64 <= limit; at += 64) {
-    __m256i ends_sum = _mm256_setzero_si256(), ends_any = ends_sum, leads_any = ends_sum;
-    for (int i = 0; i < 2; ++i) {
-      const char* chunk = data + at + 32 * i;
-      __m256i at0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(chunk));
-      __m256i at3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(chunk + kSecondLeadByte));
-      __m256i ends = _mm256_cmpeq_epi8(at0, lf);
-      ends_any = _mm256_or_si256(ends_any, ends);
-      ends_sum = _mm256_sub_epi8(ends_sum, ends);  // each LF compares as -1
-      for (std::size_t w = 0; w < Words; ++w)
-        leads_any = _mm256_or_si256(leads_any, _mm256_and_si256(_mm256_cmpeq_epi8(at0, first[w]),
-                                                                _mm256_cmpeq_epi8(at3, second[w])));
+// The loop for a lead of Words trigger words.
+struct QuietWords {
+  template <std::size_t Words>
+  static VORLIX_AVX2_FUNCTION std::size_t run(const char* data, std::size_t at, std::size_t limit,
+                                              const LeadBytes& lead, std::size_t* line_ends) {
+    const __m256i lf = _mm256_set1_epi8('\n');
+    __m256i first[Words], second[Words];
+    for (std::size_t w = 0; w < Words; ++w) {
+      first[w] = _mm256_set1_epi8(lead.first[w]);
+      second[w] = _mm256_set1_epi8(lead.second[w]);
     }
-    if (_mm256_movemask_epi8(leads_any) != 0 || _mm256_movemask_epi8(ends_any) == 0) break;
-    counts = _mm256_add_epi64(counts, _mm256_sad_epu8(ends_sum, _mm256_setzero_si256()));
+    __m256i counts = _mm256_setzero_si256();  // LFs so far, in four 64-bit parts
+    for (; at + 64 <= limit; at += 64) {
+      __m256i ends_sum = _mm256_setzero_si256(), ends_any = ends_sum, leads_any = ends_sum;
+      for (int i = 0; i < 2; ++i) {
+        const char* chunk = data + at + 32 * i;
+        __m256i at0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(chunk));
+        __m256i at3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(chunk + kSecondLeadByte));
+        __m256i ends = _mm256_cmpeq_epi8(at0, lf);
+        ends_any = _mm256_or_si256(ends_any, ends);
+        ends_sum = _mm256_sub_epi8(ends_sum, ends);  // each LF compares as -1
+        for (std::size_t w = 0; w < Words; ++w)
+          leads_any =
+              _mm256_or_si256(leads_any, _mm256_and_si256(_mm256_cmpeq_epi8(at0, first[w]),
+                                                          _mm256_cmpeq_epi8(at3, second[w])));
+      }
+      if (_mm256_movemask_epi8(leads_any) != 0 || _mm256_movemask_epi8(ends_any) == 0) break;
+      counts = _mm256_add_epi64(counts, _mm256_sad_epu8(ends_sum, _mm256_setzero_si256()));
+    }
+    // Unaligned: the 32-bit Windows ABI does not align the stack for alignas(32).
+    std::uint64_t parts[4];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(parts), counts);
+    *line_ends += static_cast<std::size_t>(parts[0] + parts[1] + parts[2] + parts[3]);
+    return at;
   }
-  // Unaligned: the 32-bit Windows ABI does not align the stack for alignas(32).
-  std::uint64_t parts[4];
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(parts), counts);
-  *line_ends += static_cast<std::size_t>(parts[0] + parts[1] + parts[2] + parts[3]);
-  return at;
-}
-
-std::size_t skip_quiet_words(const char* data, std::size_t at, std::size_t limit,
-                             const LeadBytes& lead, std::size_t* line_ends) {
-  return for_word_count(lead.count, [&]<std::size_t Words>() {
-    return skip_quiet_words_for<Words>(data, at, limit, lead, line_ends);
-  });
-}
+};
 
 // 64 bytes at a time, then the portable loop for the rest.
 VORLIX_AVX2_FUNCTION std::size_t find_special_byte(const char* data, std::size_t size) {
@@ -177,7 +173,7 @@ VORLIX_AVX2_FUNCTION void add_marks(const char* data, std::size_t size, TextMark
 
 }  // namespace
 
-const Loops kAvx2Loops{"avx2", skip_quiet_words, find_special_byte, add_marks};
+const Loops kAvx2Loops{"avx2", skip_quiet_words_by_count<QuietWords>, find_special_byte, add_marks};
 
 }  // namespace vorlix::scan
 #endif

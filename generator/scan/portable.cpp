@@ -37,23 +37,19 @@ void add_marks_bytewise(std::string_view text, TextMarks* marks) {
 
 namespace {
 
-template <std::size_t Words>
-std::size_t skip_quiet_words_for(const char* data, std::size_t at, std::size_t limit,
-                                 const LeadBytes& lead, std::size_t* line_ends) {
-  for (; at + 64 <= limit; at += 64) {
-    ByteMasks masks = portable::classify_64<Words>(data + at, lead);
-    if (masks.leads != 0 || masks.line_ends == 0) break;
-    *line_ends += count_bits(masks.line_ends);
+// The loop for a lead of Words trigger words.
+struct QuietWords {
+  template <std::size_t Words>
+  static std::size_t run(const char* data, std::size_t at, std::size_t limit, const LeadBytes& lead,
+                         std::size_t* line_ends) {
+    for (; at + 64 <= limit; at += 64) {
+      ByteMasks masks = portable::classify_64<Words>(data + at, lead);
+      if (masks.leads != 0 || masks.line_ends == 0) break;
+      *line_ends += count_bits(masks.line_ends);
+    }
+    return at;
   }
-  return at;
-}
-
-std::size_t skip_quiet_words(const char* data, std::size_t at, std::size_t limit,
-                             const LeadBytes& lead, std::size_t* line_ends) {
-  return for_word_count(lead.count, [&]<std::size_t Words>() {
-    return skip_quiet_words_for<Words>(data, at, limit, lead, line_ends);
-  });
-}
+};
 
 std::size_t find_special_byte(const char* data, std::size_t size) {
   for (std::size_t at = 0; at < size; ++at)
@@ -67,6 +63,7 @@ void add_marks(const char* data, std::size_t size, TextMarks* marks) {
 
 }  // namespace
 
-const Loops kPortableLoops{"portable", skip_quiet_words, find_special_byte, add_marks};
+const Loops kPortableLoops{"portable", skip_quiet_words_by_count<QuietWords>, find_special_byte,
+                           add_marks};
 
 }  // namespace vorlix::scan

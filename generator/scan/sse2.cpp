@@ -14,37 +14,33 @@ namespace {
 
 using sse2::detail::mask_of;
 
-template <std::size_t Words>
-std::size_t skip_quiet_words_for(const char* data, std::size_t at, std::size_t limit,
-                                 const LeadBytes& lead, std::size_t* line_ends) {
-  __m128i first[Words], second[Words];
-  sse2::detail::broadcast(lead, first, second);
-  const __m128i lf = _mm_set1_epi8('\n');
-  __m128i counts = _mm_setzero_si128();  // LFs so far, in two 64-bit halves
-  for (; at + 64 <= limit; at += 64) {
-    __m128i ends_sum = _mm_setzero_si128(), ends_any = ends_sum, leads_any = ends_sum;
-    for (int i = 0; i < 4; ++i) {
-      const char* chunk = data + at + 16 * i;
-      __m128i ends = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk)), lf);
-      ends_any = _mm_or_si128(ends_any, ends);
-      ends_sum = _mm_sub_epi8(ends_sum, ends);  // each LF compares as -1
-      leads_any = _mm_or_si128(leads_any, sse2::detail::leads_16(chunk, first, second));
+// The loop for a lead of Words trigger words.
+struct QuietWords {
+  template <std::size_t Words>
+  static std::size_t run(const char* data, std::size_t at, std::size_t limit, const LeadBytes& lead,
+                         std::size_t* line_ends) {
+    __m128i first[Words], second[Words];
+    sse2::detail::broadcast(lead, first, second);
+    const __m128i lf = _mm_set1_epi8('\n');
+    __m128i counts = _mm_setzero_si128();  // LFs so far, in two 64-bit halves
+    for (; at + 64 <= limit; at += 64) {
+      __m128i ends_sum = _mm_setzero_si128(), ends_any = ends_sum, leads_any = ends_sum;
+      for (int i = 0; i < 4; ++i) {
+        const char* chunk = data + at + 16 * i;
+        __m128i ends = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk)), lf);
+        ends_any = _mm_or_si128(ends_any, ends);
+        ends_sum = _mm_sub_epi8(ends_sum, ends);  // each LF compares as -1
+        leads_any = _mm_or_si128(leads_any, sse2::detail::leads_16(chunk, first, second));
+      }
+      if (mask_of(leads_any) != 0 || mask_of(ends_any) == 0) break;
+      counts = _mm_add_epi64(counts, _mm_sad_epu8(ends_sum, _mm_setzero_si128()));
     }
-    if (mask_of(leads_any) != 0 || mask_of(ends_any) == 0) break;
-    counts = _mm_add_epi64(counts, _mm_sad_epu8(ends_sum, _mm_setzero_si128()));
+    std::uint64_t halves[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), counts);
+    *line_ends += static_cast<std::size_t>(halves[0] + halves[1]);
+    return at;
   }
-  std::uint64_t halves[2];
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), counts);
-  *line_ends += static_cast<std::size_t>(halves[0] + halves[1]);
-  return at;
-}
-
-std::size_t skip_quiet_words(const char* data, std::size_t at, std::size_t limit,
-                             const LeadBytes& lead, std::size_t* line_ends) {
-  return for_word_count(lead.count, [&]<std::size_t Words>() {
-    return skip_quiet_words_for<Words>(data, at, limit, lead, line_ends);
-  });
-}
+};
 
 std::size_t find_special_byte(const char* data, std::size_t size) {
   std::size_t at = 0;
@@ -129,7 +125,7 @@ void add_marks(const char* data, std::size_t size, TextMarks* marks) {
 
 }  // namespace
 
-const Loops kSse2Loops{"sse2", skip_quiet_words, find_special_byte, add_marks};
+const Loops kSse2Loops{"sse2", skip_quiet_words_by_count<QuietWords>, find_special_byte, add_marks};
 
 }  // namespace vorlix::scan
 #endif

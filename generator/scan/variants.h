@@ -24,6 +24,15 @@ extern const Loops kSse2Loops;
 extern const Loops kAvx2Loops;
 #endif
 
+// A Loops::skip_quiet_words over Skip::run<N>, the loop for N trigger words.
+template <typename Skip>
+std::size_t skip_quiet_words_by_count(const char* data, std::size_t at, std::size_t limit,
+                                      const LeadBytes& lead, std::size_t* line_ends) {
+  return for_word_count(lead.count, [&]<std::size_t Words>() {
+    return Skip::template run<Words>(data, at, limit, lead, line_ends);
+  });
+}
+
 // Set bits in a mask of few (marks are few: a loop beats a table).
 inline int set_bits(unsigned mask) {
   int count = 0;
