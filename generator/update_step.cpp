@@ -1,12 +1,16 @@
 #include "update_step.h"
 
 #include <cerrno>
+#include <string>
 
 #include "platform.h"
 #include "shell.h"
 
 namespace vorlix {
 namespace {
+
+// The update tool, found through PATH as the shell finds it.
+constexpr const char* kUpdateTool = "vorlixsync";
 
 bool is_missing(const std::string& path) {
   platform::Error error = platform::query_attributes(path.c_str());
@@ -32,12 +36,12 @@ std::string command_shell(const ShellHost& host) {
 
 void run_update_step(const Settings& settings, const Diagnostics& diagnostics) {
   ShellHost host = this_host();
-  platform::ProcessRequest request = program_request(host, command_shell(host), "vorlixsync",
+  platform::ProcessRequest request = program_request(host, command_shell(host), kUpdateTool,
                                                      settings.header_name, settings.output_target);
   platform::ProcessOutcome outcome;
   platform::Error error = platform::run_process(request, &outcome);
   if (error || !outcome.exited || reports_not_run(outcome.code))
-    diagnostics.fail("cannot run update tool \"vorlixsync\"");
+    diagnostics.fail(std::string("cannot run update tool \"") + kUpdateTool + "\"");
   // The tool leaves the temporary header behind only when it could not act;
   // only a name that is certainly gone tells that it did.
   platform::Error gone = platform::query_attributes(settings.output_target.c_str());
