@@ -8,9 +8,10 @@
 // PROGRAM is the file name of the running program (vorlix or vorlixsync),
 // so a setting inherited by the update tool only hits the program it names.
 // KIND is open, read, write, close, exist, identity (whether two names are
-// one file), rename, remove or spawn. A failed call does nothing, except
-// close, which closes and then reports a failure (as a network file system
-// may).
+// one file), rename, remove, list (a directory listing) or spawn; which
+// calls each covers, fallible_calls.h says. A failed call does nothing,
+// except close, which closes and then reports a failure (as a network file
+// system may).
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -24,27 +25,34 @@
 
 namespace platform {
 
-Error real_open_for_reading(const char* path, Handle* handle);
-Error real_open_at_hand_for_reading(const char* path, Handle* handle);
-Error real_create_for_writing(const char* path, Handle* handle);
-Error real_create_new(const char* path, Handle* handle);
-Error real_read_some(Handle handle, void* buffer, std::size_t size, std::size_t* count);
-Error real_write_all(Handle handle, const void* buffer, std::size_t size, std::size_t* written);
-Error real_close_handle(Handle handle);
-Error real_query_attributes(const char* path);
-Error real_same_file(const char* first, const char* second, bool* same);
-Error real_rename_no_replace(const char* from, const char* to);
-Error real_rename_replace(const char* from, const char* to);
-Error real_remove_file(const char* path);
-Error real_run_process(const ProcessRequest& request, ProcessOutcome* outcome);
+// The real calls, renamed (CMakeLists.txt).
+#define VORLIX_FALLIBLE(kind, name, parameters, arguments, what, on_failure) \
+  Error real_##name parameters;
+#define VORLIX_FALLIBLE_AFTER VORLIX_FALLIBLE
+#include "fallible_calls.h"
+#undef VORLIX_FALLIBLE
+#undef VORLIX_FALLIBLE_AFTER
 
 namespace {
 
-enum Kind { kOpen, kRead, kWrite, kClose, kExist, kIdentity, kRename, kRemove, kSpawn, kKinds };
+enum Kind {
+  kOpen,
+  kRead,
+  kWrite,
+  kClose,
+  kExist,
+  kIdentity,
+  kRename,
+  kRemove,
+  kList,
+  kSpawn,
+  kKinds
+};
 const char* const kKindNames[kKinds] = {"open",     "read",   "write",  "close", "exist",
-                                        "identity", "rename", "remove", "spawn"};
+                                        "identity", "rename", "remove", "list",  "spawn"};
 // The error each kind fails with: what a real failure of it reports most often.
-const int kKindErrors[kKinds] = {EACCES, EIO, ENOSPC, EIO, EACCES, EACCES, EXDEV, EBUSY, ENOEXEC};
+const int kKindErrors[kKinds] = {EACCES, EIO,   ENOSPC, EIO,    EACCES,
+                                 EACCES, EXDEV, EBUSY,  EACCES, ENOEXEC};
 
 struct Plan {
   int kind = -1;  // none
@@ -126,90 +134,24 @@ bool fails(int kind, const std::string& what, Error* error) {
 
 }  // namespace
 
-Error open_for_reading(const char* path, Handle* handle) {
-  Error error;
-  if (fails(kOpen, std::string("r ") + path, &error)) return error;
-  return real_open_for_reading(path, handle);
-}
-
-Error open_at_hand_for_reading(const char* path, Handle* handle) {
-  Error error;
-  if (fails(kOpen, std::string("r ") + path, &error)) return error;
-  return real_open_at_hand_for_reading(path, handle);
-}
-
-Error create_for_writing(const char* path, Handle* handle) {
-  Error error;
-  if (fails(kOpen, std::string("w ") + path, &error)) return error;
-  return real_create_for_writing(path, handle);
-}
-
-Error create_new(const char* path, Handle* handle) {
-  Error error;
-  if (fails(kOpen, std::string("w ") + path, &error)) return error;
-  return real_create_new(path, handle);
-}
-
-Error read_some(Handle handle, void* buffer, std::size_t size, std::size_t* count) {
-  Error error;
-  if (fails(kRead, describe_handle(handle), &error)) return error;
-  return real_read_some(handle, buffer, size, count);
-}
-
-Error write_all(Handle handle, const void* buffer, std::size_t size, std::size_t* written) {
-  Error error;
-  if (fails(kWrite, describe_handle(handle), &error)) {
-    if (written != nullptr) *written = 0;
-    return error;
+// The wrappers: each counts its call and fails the planned one.
+#define VORLIX_FALLIBLE(kind, name, parameters, arguments, what, on_failure) \
+  Error name parameters {                                                    \
+    Error error;                                                             \
+    if (fails(kind, what, &error)) {                                         \
+      on_failure;                                                            \
+      return error;                                                          \
+    }                                                                        \
+    return real_##name arguments;                                            \
   }
-  return real_write_all(handle, buffer, size, written);
-}
-
-Error close_handle(Handle handle) {
-  Error error;
-  std::string what = describe_handle(handle);
-  Error closed = real_close_handle(handle);
-  if (fails(kClose, what, &error)) return error;
-  return closed;
-}
-
-Error query_attributes(const char* path) {
-  Error error;
-  if (fails(kExist, path, &error)) return error;
-  return real_query_attributes(path);
-}
-
-Error same_file(const char* first, const char* second, bool* same) {
-  Error error;
-  if (fails(kIdentity, std::string(first) + " " + second, &error)) {
-    *same = false;
-    return error;
+#define VORLIX_FALLIBLE_AFTER(kind, name, parameters, arguments, what, on_failure) \
+  Error name parameters {                                                          \
+    Error error;                                                                   \
+    std::string described = what;                                                  \
+    Error result = real_##name arguments;                                          \
+    if (fails(kind, described, &error)) return error;                              \
+    return result;                                                                 \
   }
-  return real_same_file(first, second, same);
-}
-
-Error rename_no_replace(const char* from, const char* to) {
-  Error error;
-  if (fails(kRename, std::string(from) + " " + to, &error)) return error;
-  return real_rename_no_replace(from, to);
-}
-
-Error rename_replace(const char* from, const char* to) {
-  Error error;
-  if (fails(kRename, std::string(from) + " " + to, &error)) return error;
-  return real_rename_replace(from, to);
-}
-
-Error remove_file(const char* path) {
-  Error error;
-  if (fails(kRemove, path, &error)) return error;
-  return real_remove_file(path);
-}
-
-Error run_process(const ProcessRequest& request, ProcessOutcome* outcome) {
-  Error error;
-  if (fails(kSpawn, request.program, &error)) return error;
-  return real_run_process(request, outcome);
-}
+#include "fallible_calls.h"
 
 }  // namespace platform

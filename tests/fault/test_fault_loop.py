@@ -27,7 +27,8 @@ import tempfile
 import unittest
 
 VORLIX = VORLIXSYNC = None
-KINDS = ["open", "read", "write", "close", "exist", "identity", "rename", "remove", "spawn"]
+KINDS = ["open", "read", "write", "close", "exist", "identity", "rename", "remove", "list",
+         "spawn"]
 OLD = 1_000_000_000  # modification time of the files set up before a run
 LIMIT = 2000  # a run that still meets its fault at this N never ends
 
