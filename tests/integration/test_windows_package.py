@@ -20,6 +20,7 @@ PACKED = sorted([
     "bin/vorlix.exe",
     "bin/vorlixsync.exe",
     "lib/cmake/vorlix/VorlixGenerateHeaders.cmake",
+    "lib/cmake/vorlix/VorlixHeaderChecks.cmake",
     "lib/cmake/vorlix/VorlixRunGenerator.cmake",
     "lib/cmake/vorlix/vorlixConfig.cmake",
     "lib/cmake/vorlix/vorlixConfigVersion.cmake",
