@@ -15,6 +15,7 @@ endif()
 install(TARGETS ${programs} EXPORT vorlixTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/vorlix.mk DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlix)
+install(FILES ${PROJECT_SOURCE_DIR}/bazel/vorlix.bzl DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlix/bazel)
 
 install(EXPORT vorlixTargets NAMESPACE vorlix:: DESTINATION ${VORLIX_INSTALL_CMAKEDIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/vorlixConfig.cmake.in

@@ -48,7 +48,7 @@ def make_checkout(parent, name="checkout.v2"):
     # Only the example's own files, whatever an earlier build left beside them.
     shutil.copytree(EXAMPLES, os.path.join(root, "examples"), ignore=shutil.ignore_patterns(
         "*.h", "*.h__", "*.o", "*.d", "*.stamp", ".ninja_*", "sensor", "generated", "generated-ninja",
-        "vorlix_headers.mk"))
+        "vorlix_headers.mk", "bazel-*"))
     shutil.copy(os.path.join(REPO, "vorlix.mk"), root)
     return root
 

@@ -1,6 +1,6 @@
 """`cmake --install` into a prefix puts the programs, the man pages, the
-CMake package and the make include file in place, and nothing else; the other integration tests build
-with this installed copy.
+CMake package, the make include file and the Bazel rule in place, and nothing
+else; the other integration tests build with this installed copy.
 
 Run as: test_install.py CMAKE BUILD_DIR PREFIX
 """
@@ -27,6 +27,7 @@ INSTALLED = sorted([
     "share/man/man1/vorlix.1",
     "share/man/man1/vorlixstep.1",
     "share/man/man1/vorlixsync.1",
+    "share/vorlix/bazel/vorlix.bzl",
     "share/vorlix/vorlix.mk",
 ])
 

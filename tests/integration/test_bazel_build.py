@@ -1,0 +1,166 @@
+"""The example built with Bazel and the rule vorlix_headers, from the
+installed package, with no network: the program runs; a body edit writes the
+header again with the same bytes and recompiles no includer; an export edit
+recompiles exactly the includers; after `bazel clean` a disk cache gives every
+header and object back without running anything. What ran is read from
+Bazel's own --explain and execution log.
+
+Run as: test_bazel_build.py PREFIX
+"""
+import json
+import os
+import re
+import shutil
+import sys
+import unittest
+
+import example_build as eb
+
+PREFIX = None
+# Bazel's C and C++ rules load these two repositories, which it would
+# download; forwarding to the built-in rules is all the build needs of them.
+STAND_INS = {
+    "rules_cc": ("cc", ["cc_binary", "cc_library", "cc_proto_library", "cc_test",
+                        "cc_toolchain", "cc_toolchain_suite", "objc_library"]),
+    "rules_java": ("java", ["java_binary", "java_import", "java_library", "java_plugin",
+                            "java_proto_library", "java_runtime", "java_test",
+                            "java_toolchain"]),
+}
+EXECUTED = re.compile(r"^Executing action '(vorlix|Compiling) (\S+)'", re.M)
+
+
+def write_stand_in(parent, name, package, rules):
+    root = os.path.join(parent, name)
+    os.makedirs(os.path.join(root, package))
+    for path, text in (("WORKSPACE", ""), ("BUILD", ""), (package + "/BUILD", ""),
+                       (package + "/defs.bzl",
+                        "".join("def %s(**kwargs):\n    native.%s(**kwargs)\n" % (r, r)
+                                for r in rules))):
+        with open(os.path.join(root, path), "w") as f:
+            f.write(text)
+    return root
+
+
+def spawns(path):
+    """The spawns of an execution log: JSON objects one after the other."""
+    with open(path) as f:
+        text = f.read()
+    decoder, position, found = json.JSONDecoder(), 0, []
+    while True:
+        while position < len(text) and text[position].isspace():
+            position += 1
+        if position == len(text):
+            return found
+        spawn, position = decoder.raw_decode(text, position)
+        found.append(spawn)
+
+
+@unittest.skipUnless(shutil.which("bazel"), "bazel is not installed")
+class BazelBuild(eb.CheckoutTest):
+    TMP_PREFIX = "vorlix-bazel-"
+
+    def setUp(self):
+        super().setUp()
+        self.source = os.path.join(self.checkout, "examples")
+        # The installed rule and program, as the example's WORKSPACE expects them.
+        eb.edit(os.path.join(self.source, "WORKSPACE"), 'path = "/usr/local"',
+                'path = "%s"' % PREFIX)
+        self.startup = ["bazel", "--output_user_root=" + os.path.join(self.tmp, "bazel-root"),
+                        "--nohome_rc", "--max_idle_secs=300"]
+        self.options = ["--nosandbox_debug", "--jobs=4", "--local_cpu_resources=4"]
+        for name, (package, rules) in STAND_INS.items():
+            root = write_stand_in(os.path.join(self.tmp, "stand-ins"), name, package, rules)
+            self.options.append("--override_repository=%s=%s" % (name, root))
+        self.addCleanup(eb.run, self.startup + ["shutdown"], self.source, self.env)
+        self.builds = 0
+
+    def build(self, *options):
+        """Builds the program; gives the header actions and the compiles that ran
+        (as file names) and the spawns of the execution log."""
+        self.builds += 1
+        explain = os.path.join(self.tmp, "explain-%d.txt" % self.builds)
+        log = os.path.join(self.tmp, "execution-%d.json" % self.builds)
+        output = eb.run(self.startup + ["build"] + self.options + list(options) +
+                        ["--explain=" + explain, "--verbose_explanations",
+                         "--execution_log_json_file=" + log, "//:sensor"],
+                        self.source, self.env)
+        with open(explain) as f:
+            executed = EXECUTED.findall(f.read())
+        ran = {kind: sorted(name for k, name in executed if k == kind)
+               for kind in ("vorlix", "Compiling")}
+        return ran, spawns(log), output
+
+    def read(self, name):
+        with open(os.path.join(self.source, "bazel-bin", name), "rb") as f:
+            return f.read()
+
+    def test_only_what_changed_is_rebuilt(self):
+        ran, _, output = self.build()
+        self.assertEqual(ran, {"vorlix": ["report.cpp", "ring.c", "stats.cpp"],
+                               "Compiling": ["main.cpp", "report.cpp", "ring.c", "stats.cpp"]},
+                         output)
+        self.assertEqual(eb.run(["bazel-bin/sensor"], self.source, self.env),
+                         eb.PROGRAM_OUTPUT)
+        # The guard comes from the file name; no path of this machine is in a header.
+        headers = {name: self.read(name) for name in ("ring.h", "stats.h", "report.h")}
+        self.assertTrue(headers["ring.h"].startswith(b"#ifndef RING_H\r\n#define RING_H\r\n"))
+        for name, text in headers.items():
+            self.assertNotIn(self.tmp.encode(), text, name)
+        # A successful step is quiet: none of vorlix's report lines.
+        self.assertNotIn(" -> ", output)
+
+        eb.edit(os.path.join(self.source, eb.BODY_EDIT[0]), *eb.BODY_EDIT[1:])
+        ran, _, output = self.build()
+        self.assertEqual(ran, {"vorlix": ["ring.c"], "Compiling": ["ring.c"]}, output)
+        self.assertEqual(self.read("ring.h"), headers["ring.h"])
+        self.assertEqual(eb.run(["bazel-bin/sensor"], self.source, self.env),
+                         eb.PROGRAM_OUTPUT)
+
+        eb.edit(os.path.join(self.source, eb.EXPORT_EDIT[0]), *eb.EXPORT_EDIT[1:])
+        ran, _, output = self.build()
+        self.assertEqual(ran, {"vorlix": ["stats.cpp"], "Compiling": ["report.cpp", "stats.cpp"]},
+                         output)
+        self.assertNotEqual(self.read("stats.h"), headers["stats.h"])
+
+        ran, _, output = self.build()
+        self.assertEqual(ran, {"vorlix": [], "Compiling": []}, output)
+
+    def test_disk_cache_gives_back_every_output_after_clean(self):
+        cache = "--disk_cache=" + os.path.join(self.tmp, "disk-cache")
+        _, first, output = self.build(cache)
+        self.assertTrue(first, output)
+        self.assertFalse([s["progressMessage"] for s in first if s["remoteCacheHit"]])
+        eb.run(self.startup + ["clean"], self.source, self.env)
+
+        _, again, output = self.build(cache)
+        self.assertEqual(sorted(s["progressMessage"] for s in again),
+                         sorted(s["progressMessage"] for s in first), output)
+        self.assertEqual([s["progressMessage"] for s in again if not s["remoteCacheHit"]], [],
+                         output)
+        self.assertEqual(eb.run(["bazel-bin/sensor"], self.source, self.env),
+                         eb.PROGRAM_OUTPUT)
+
+    def test_names_vorlix_cannot_take_are_refused(self):
+        package = os.path.join(self.source, "refused")
+        os.mkdir(package)
+        for name in ("a.c", "a.test.c", "module", "x.h"):
+            with open(os.path.join(package, name), "w") as f:
+                f.write("EXPORT int x;\n")
+        with open(os.path.join(package, "BUILD"), "w") as f:
+            f.write('load("@vorlix//:share/vorlix/bazel/vorlix.bzl", "vorlix_headers")\n'
+                    'vorlix_headers(name = "same", srcs = ["a.c", "a.test.c"])\n'
+                    'vorlix_headers(name = "no_dot", srcs = ["module"])\n'
+                    'vorlix_headers(name = "own", srcs = ["x.h"])\n')
+        output = eb.run(self.startup + ["build"] + self.options + ["--keep_going", "//refused:all"],
+                        self.source, self.env, check=False)
+        flat = " ".join(output.split())
+        for message in ("refused/a.c and refused/a.test.c both give the header a.h",
+                        "refused/module: the file name must hold a \".\" after its first character",
+                        "refused/x.h is named like its own header"):
+            self.assertIn(message, flat)
+        self.assertFalse(os.path.exists(os.path.join(self.source, "bazel-bin", "refused")))
+
+
+if __name__ == "__main__":
+    PREFIX = os.path.abspath(sys.argv[1])
+    unittest.main(argv=sys.argv[:1] + sys.argv[2:], verbosity=2)
