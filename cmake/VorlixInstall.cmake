@@ -11,6 +11,8 @@ set(man_pages ${PROJECT_SOURCE_DIR}/man/vorlix.1 ${PROJECT_SOURCE_DIR}/man/vorli
 if(TARGET vorlixstep)
   list(APPEND programs vorlixstep)
   list(APPEND man_pages ${PROJECT_SOURCE_DIR}/man/vorlixstep.1)
+  # Meson calls vorlixstep directly, so its lines come with it.
+  install(FILES ${PROJECT_SOURCE_DIR}/meson/vorlix.meson DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlix/meson)
 endif()
 install(TARGETS ${programs} EXPORT vorlixTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

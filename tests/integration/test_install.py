@@ -1,6 +1,7 @@
 """`cmake --install` into a prefix puts the programs, the man pages, the
-CMake package, the make include file and the Bazel rule in place, and nothing
-else; the other integration tests build with this installed copy.
+CMake package, the make include file, the lines for Meson and the Bazel rule
+in place, and nothing else; the other integration tests build with this
+installed copy.
 
 Run as: test_install.py CMAKE BUILD_DIR PREFIX
 """
@@ -28,6 +29,7 @@ INSTALLED = sorted([
     "share/man/man1/vorlixstep.1",
     "share/man/man1/vorlixsync.1",
     "share/vorlix/bazel/vorlix.bzl",
+    "share/vorlix/meson/vorlix.meson",
     "share/vorlix/vorlix.mk",
 ])
 
