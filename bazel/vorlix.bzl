@@ -44,7 +44,7 @@ mv "${3%%.*}.h" "$root/$4"
 def _header_name(file_name):
     return file_name.split(".")[0] + ".h"
 
-def _check_name(ctx, source):
+def _check_name(source):
     name = source.basename
     if name.find(".") < 1 or name.startswith("-") or "=" in name or '"' in name:
         fail("%s: the file name must hold a \".\" after its first character and no \"=\" " %
@@ -55,7 +55,7 @@ def _check_name(ctx, source):
 def _vorlix_headers_impl(ctx):
     sources_of = {}
     for source in ctx.files.srcs:
-        _check_name(ctx, source)
+        _check_name(source)
         header = _header_name(source.basename)
         if header in sources_of:
             fail("%s and %s both give the header %s" %

@@ -11,6 +11,7 @@ import json
 import os
 import re
 import shutil
+import subprocess
 import sys
 import unittest
 
@@ -139,6 +140,19 @@ class BazelBuild(eb.CheckoutTest):
                          output)
         self.assertEqual(eb.run(["bazel-bin/sensor"], self.source, self.env),
                          eb.PROGRAM_OUTPUT)
+
+    def test_a_failing_step_shows_what_vorlix_wrote(self):
+        with open(os.path.join(self.source, "ring.c"), "ab") as f:
+            f.write(b"int broken\0;\n")
+        r = subprocess.run(self.startup + ["build"] + self.options + ["//:sensor"],
+                           cwd=self.source, env=self.env, stdout=subprocess.PIPE,
+                           stderr=subprocess.STDOUT)
+        output = r.stdout.decode(errors="replace")
+        self.assertNotEqual(r.returncode, 0, output)
+        lines = [line.strip() for line in output.splitlines()]
+        for line in ("vorlix 1.0 - header generator", "ring.c -> ring.h"):
+            self.assertIn(line, lines, output)
+        self.assertRegex(output, r"vorlix: line 0 \(NR=\d+\): file is binary")
 
     def test_names_vorlix_cannot_take_are_refused(self):
         package = os.path.join(self.source, "refused")
