@@ -57,6 +57,19 @@ class MesonBuild(eb.CheckoutTest, eb.IncrementalChecks):
             # "[1/8] PREFIX/bin/vorlixstep ...": no meson wrapper, no shell.
             self.assertEqual(line.split()[1], os.path.join(PREFIX, "bin", "vorlixstep"), line)
 
+    def test_a_failing_step_shows_what_vorlix_wrote(self):
+        with open(os.path.join(self.source, "ring.c"), "ab") as f:
+            f.write(b"int broken\0;\n")
+        self.setup_build()
+        out = eb.run(["ninja", "-C", self.build_dir], self.tmp, self.env, check=False)
+        lines = [line.strip() for line in out.splitlines()]
+        for line in ("vorlix 1.0 - header generator", "ring.c -> ring.h"):
+            self.assertIn(line, lines, out)
+        self.assertRegex(out, r"vorlix: line 0 \(NR=\d+\): file is binary")
+        self.assertRegex(out, r"(?m)^vorlixstep: \S*ring\.c: vorlix exited with status 1$")
+        self.assertIn("ninja: build stopped: subcommand failed.", out)
+        self.assertFalse(os.path.exists(os.path.join(self.build_dir, "sensor")))
+
     def test_ten_clean_parallel_builds_are_identical(self):
         def outcome():
             names = sorted(n for n in os.listdir(self.build_dir)
