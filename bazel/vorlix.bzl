@@ -6,9 +6,11 @@
     cc_binary(name = "sensor", srcs = ["main.cpp", "ring.c", "stats.cpp", ":headers"])
 
 Each source gets one action that writes its header (ring.c gives ring.h) into
-the package's output directory, where `#include "ring.h"` from the package
-finds it; list the target in srcs or hdrs of the C and C++ rules that include
-the headers. vorlix runs in direct mode: Bazel compares outputs by their
+the package's output directory. In the top package of the workspace
+`#include "ring.h"` finds it there, so the target can be listed in srcs or
+hdrs of the rules that include the headers; in any other package wrap it as
+cc_library(name = "headers", hdrs = [":gen"], includes = ["."]) and depend on
+that. vorlix runs in direct mode: Bazel compares outputs by their
 content, so a header whose text did not change stops the rebuild by itself,
 and the header bytes depend on the source alone (vorlix reads a link named
 like the source, so the guard symbol comes from the file name), which lets
