@@ -141,6 +141,21 @@ class BazelBuild(eb.CheckoutTest):
         self.assertEqual(eb.run(["bazel-bin/sensor"], self.source, self.env),
                          eb.PROGRAM_OUTPUT)
 
+    def test_a_package_below_the_top_includes_them_through_a_library(self):
+        package = os.path.join(self.source, "app")
+        os.mkdir(package)
+        for name in ("main.cpp",) + eb.MODULES:
+            shutil.copy(os.path.join(self.source, name), package)
+        with open(os.path.join(package, "BUILD"), "w") as f:
+            f.write('load("@vorlix//:share/vorlix/bazel/vorlix.bzl", "vorlix_headers")\n'
+                    'vorlix_headers(name = "gen", srcs = ["ring.c", "stats.cpp", "report.cpp"])\n'
+                    'cc_library(name = "headers", hdrs = [":gen"], includes = ["."])\n'
+                    'cc_binary(name = "sensor", srcs = ["main.cpp", "ring.c", "stats.cpp", '
+                    '"report.cpp"], deps = [":headers"])\n')
+        eb.run(self.startup + ["build"] + self.options + ["//app:sensor"], self.source, self.env)
+        self.assertEqual(eb.run(["bazel-bin/app/sensor"], self.source, self.env),
+                         eb.PROGRAM_OUTPUT)
+
     def test_a_failing_step_shows_what_vorlix_wrote(self):
         with open(os.path.join(self.source, "ring.c"), "ab") as f:
             f.write(b"int broken\0;\n")
