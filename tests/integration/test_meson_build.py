@@ -37,7 +37,8 @@ class MesonBuild(eb.CheckoutTest, eb.IncrementalChecks):
                        source or self.source, self.build_dir], self.tmp, self.env, check)
 
     def build(self, *options):
-        return eb.run(["ninja", "-C", self.build_dir, "-v"] + list(options), self.tmp, self.env)
+        return eb.run(["ninja", "-C", self.build_dir, "-v", "-j4"] + list(options), self.tmp,
+                      self.env)
 
     def test_only_what_changed_is_rebuilt(self):
         self.setup_build()
@@ -86,7 +87,7 @@ class MesonBuild(eb.CheckoutTest, eb.IncrementalChecks):
         for _ in range(ROUNDS):
             shutil.rmtree(self.build_dir, ignore_errors=True)
             self.setup_build()
-            out = eb.run(["ninja", "-C", self.build_dir, "-j8"], self.tmp, self.env)
+            out = eb.run(["ninja", "-C", self.build_dir, "-j6"], self.tmp, self.env)
             self.assertEqual(eb.PROGRAM_LINES.findall(out), [], out)
             self.assertEqual(eb.run([os.path.join(self.build_dir, "sensor")], self.tmp,
                                     self.env), eb.PROGRAM_OUTPUT)
