@@ -1,5 +1,5 @@
 """The header step in real builds of the example (CMake with Ninja and with
-Unix Makefiles, GNU make with vorlix.mk): one vorlixstep process per header
+Unix Makefiles, GNU make with vorlix.mk, Meson): one vorlixstep process per header
 and no CMake or other interpreter around it; quiet when it succeeds, every
 line of vorlix and vorlixsync and the reason when it fails; the user's
 login shell never runs the update step.
@@ -7,6 +7,7 @@ login shell never runs the update step.
 Run as: test_header_step.py CMAKE PREFIX
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -15,12 +16,13 @@ import unittest
 import example_build as eb
 
 CMAKE = PREFIX = None
-BUILDS = ["Ninja", "Unix Makefiles", "vorlix.mk"]
+BUILDS = ["Ninja", "Unix Makefiles", "vorlix.mk", "Meson"]
 HEADERS = ["report.h", "ring.h", "stats.h"]
 
 
 def available(build):
-    return build != "Ninja" or shutil.which("ninja")
+    needs = {"Ninja": ["ninja"], "Meson": ["meson", "ninja"]}.get(build, [])
+    return all(shutil.which(tool) for tool in needs)
 
 
 class HeaderStep(eb.CheckoutTest):
@@ -40,6 +42,15 @@ class HeaderStep(eb.CheckoutTest):
                     eb.run(command, self.source, env or self.env, check)), \
                 os.path.join(self.source, "generated")
         build_dir = os.path.join(self.checkout, "build")
+        if build == "Meson":
+            native_file = os.path.join(self.tmp, "native.ini")
+            with open(native_file, "w") as f:
+                f.write("[binaries]\nvorlix = '%s'\n" % os.path.join(PREFIX, "bin", "vorlix"))
+            eb.run(["meson", "setup", "--native-file", native_file, self.source, build_dir],
+                   self.tmp, self.env)
+            return (lambda verbose=False, env=None, check=True:
+                    eb.run(["ninja", "-C", build_dir, "-j4"] + (["-v"] if verbose else []),
+                           self.tmp, env or self.env, check)), build_dir
         eb.run([CMAKE, "-S", self.source, "-B", build_dir, "-G", build,
                 "-DCMAKE_PREFIX_PATH=" + PREFIX], self.tmp, self.env)
         return (lambda verbose=False, env=None, check=True:
@@ -62,8 +73,9 @@ class HeaderStep(eb.CheckoutTest):
             self.assertEqual(len(steps), 3, log)
             for line in steps:
                 # The step itself: vorlixstep, started by the build tool or
-                # its shell, with nothing in front of it but a cd.
-                command = line.split("&&")[-1].split()
+                # its shell, with nothing in front of it but a cd (and
+                # Ninja's progress).
+                command = re.sub(r"^\[\d+/\d+\] ", "", line).split("&&")[-1].split()
                 self.assertEqual(os.path.basename(command[0]), "vorlixstep", line)
             # No CMake process anywhere for a header: no script, no echo of
             # the step's comment.
@@ -78,11 +90,12 @@ class HeaderStep(eb.CheckoutTest):
             out = run()
             lines = out.splitlines()
             self.assertEqual(eb.PROGRAM_LINES.findall(out), [], out)
-            mentions = [line for line in lines
-                        if "vorlix" in line and "Built target" not in line]
+            mentions = [line for line in lines if "vorlix" in line and not
+                        re.search(r"Built target|Entering directory", line)]
             # The build tool's one line per step (none for the Makefile
-            # generators, whose comment would cost a CMake process).
-            expected = {"Ninja": 3, "Unix Makefiles": 0, "vorlix.mk": 3}[build]
+            # generators, whose comment would cost a CMake process; Meson's
+            # names the header alone).
+            expected = {"Ninja": 3, "Unix Makefiles": 0, "vorlix.mk": 3, "Meson": 0}[build]
             self.assertEqual(len(mentions), expected, out)
             if build == "Ninja":
                 self.assertTrue(all(line.startswith("[") for line in lines), out)

@@ -1,8 +1,8 @@
 """The example built with Meson (Ninja backend) and the installed package's
 lines for Meson, in a checkout whose path holds a ".", with no vorlixsync on
-PATH: only what changed is rebuilt, each header step is one vorlixstep
-process, ten clean parallel builds give the same files, and names vorlix
-cannot take stop the configure step.
+PATH: only what changed is rebuilt, ten clean parallel builds give the same
+files, and names vorlix cannot take stop the configure step. (What a step
+runs and shows is tested with the other builds in test_header_step.py.)
 
 Run as: test_meson_build.py PREFIX
 """
@@ -48,28 +48,6 @@ class MesonBuild(eb.CheckoutTest, eb.IncrementalChecks):
             self.assertTrue(f.read().startswith(b"#ifndef RING_H\r\n#define RING_H\r\n"))
         # Nothing beside the sources.
         self.assertEqual(sorted(os.listdir(self.source)), self.example_files)
-
-    def test_each_step_is_one_vorlixstep_process(self):
-        self.setup_build()
-        log = self.build()
-        steps = [line for line in log.splitlines() if eb.HEADER_STEP.match(line)]
-        self.assertEqual(len(steps), 3, log)
-        for line in steps:
-            # "[1/8] PREFIX/bin/vorlixstep ...": no meson wrapper, no shell.
-            self.assertEqual(line.split()[1], os.path.join(PREFIX, "bin", "vorlixstep"), line)
-
-    def test_a_failing_step_shows_what_vorlix_wrote(self):
-        with open(os.path.join(self.source, "ring.c"), "ab") as f:
-            f.write(b"int broken\0;\n")
-        self.setup_build()
-        out = eb.run(["ninja", "-C", self.build_dir], self.tmp, self.env, check=False)
-        lines = [line.strip() for line in out.splitlines()]
-        for line in ("vorlix 1.0 - header generator", "ring.c -> ring.h"):
-            self.assertIn(line, lines, out)
-        self.assertRegex(out, r"vorlix: line 0 \(NR=\d+\): file is binary")
-        self.assertRegex(out, r"(?m)^vorlixstep: \S*ring\.c: vorlix exited with status 1$")
-        self.assertIn("ninja: build stopped: subcommand failed.", out)
-        self.assertFalse(os.path.exists(os.path.join(self.build_dir, "sensor")))
 
     def test_ten_clean_parallel_builds_are_identical(self):
         def outcome():
