@@ -49,6 +49,17 @@ class MesonBuild(eb.CheckoutTest, eb.IncrementalChecks):
         # Nothing beside the sources.
         self.assertEqual(sorted(os.listdir(self.source)), self.example_files)
 
+    def test_a_header_no_source_owns_is_gone_after_a_rename(self):
+        self.setup_build()
+        self.build()
+        # report.cpp still includes stats.h: the build must fail as a clean one.
+        os.rename(os.path.join(self.source, "stats.cpp"), os.path.join(self.source, "figures.cpp"))
+        eb.edit(os.path.join(self.source, "meson.build"), "'stats.cpp'", "'figures.cpp'")
+        out = eb.run(["ninja", "-C", self.build_dir, "-j4"], self.tmp, self.env, check=False)
+        self.assertIn("fatal error: stats.h: No such file or directory", out)
+        self.assertFalse(os.path.exists(os.path.join(self.build_dir, "stats.h")))
+        self.assertTrue(os.path.exists(os.path.join(self.build_dir, "figures.h")))
+
     def test_ten_clean_parallel_builds_are_identical(self):
         def outcome():
             names = sorted(n for n in os.listdir(self.build_dir)
