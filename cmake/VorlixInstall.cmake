@@ -11,9 +11,10 @@ set(man_pages ${PROJECT_SOURCE_DIR}/man/vorlix.1 ${PROJECT_SOURCE_DIR}/man/vorli
 if(TARGET vorlixstep)
   list(APPEND programs vorlixstep)
   list(APPEND man_pages ${PROJECT_SOURCE_DIR}/man/vorlixstep.1)
-  # Meson calls vorlixstep directly, so its lines come with it.
+  # POSIX hosts only, as vorlixstep: the lines for Meson call it, and the
+  # Bazel rule's action is a POSIX shell command.
   install(FILES ${PROJECT_SOURCE_DIR}/meson/vorlix.meson DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlix/meson)
-endif()
+  endif()
 install(TARGETS ${programs} EXPORT vorlixTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/vorlix.mk DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlix)

@@ -27,7 +27,6 @@ PACKED = sorted([
     "lib/cmake/vorlix/vorlixTargets.cmake",
     "share/man/man1/vorlix.1",
     "share/man/man1/vorlixsync.1",
-    "share/vorlix/bazel/vorlix.bzl",
     "share/vorlix/vorlix.mk",
 ])
 
