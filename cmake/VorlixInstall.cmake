@@ -14,11 +14,11 @@ if(TARGET vorlixstep)
   # POSIX hosts only, as vorlixstep: the lines for Meson call it, and the
   # Bazel rule's action is a POSIX shell command.
   install(FILES ${PROJECT_SOURCE_DIR}/meson/vorlix.meson DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlix/meson)
-  endif()
+  install(FILES ${PROJECT_SOURCE_DIR}/bazel/vorlix.bzl DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlix/bazel)
+endif()
 install(TARGETS ${programs} EXPORT vorlixTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/vorlix.mk DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlix)
-install(FILES ${PROJECT_SOURCE_DIR}/bazel/vorlix.bzl DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlix/bazel)
 
 install(EXPORT vorlixTargets NAMESPACE vorlix:: DESTINATION ${VORLIX_INSTALL_CMAKEDIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/vorlixConfig.cmake.in
