@@ -1,4 +1,5 @@
-# vorlix_generate_headers(<target> SOURCES <source>... [LINE_DIRECTIVES] [FILE_SET])
+# vorlix_generate_headers(<target> SOURCES <source>... [LINE_DIRECTIVES] [FILE_SET]
+#                         [CHECK] [CHECK_AS <language>...])
 #
 # Writes the header of every listed source with `vorlix -C` at build time, into
 # a directory of <target>'s own that is added to its include path (PUBLIC, as
@@ -32,6 +33,10 @@
 #   (then every line of vorlix and vorlixsync and the reason). A Windows host
 #   and a generator run under the cross build's emulator use a CMake process
 #   per step (VorlixRunGenerator.cmake), which behaves the same.
+# - CHECK checks every header as part of the target's build: it compiles on its
+#   own and holds no definition, with messages at the source's lines
+#   (VorlixCheckHeaders.cmake). CHECK_AS C CXX (which implies CHECK) checks the
+#   headers of C sources as C++ too.
 #
 # Needs the imported or aliased targets vorlix::vorlix and vorlix::vorlixsync
 # (and vorlix::vorlixstep on POSIX hosts), from find_package(vorlix) or from
@@ -45,6 +50,7 @@ if(POLICY CMP0171)
   cmake_policy(SET CMP0171 NEW)
 endif()
 include("${CMAKE_CURRENT_LIST_DIR}/VorlixHeaderChecks.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/VorlixCheckHeaders.cmake")
 
 # How each header step runs: "helper" (vorlixstep, one process per header)
 # where the build host is POSIX and runs the generator natively; "script"
@@ -91,7 +97,7 @@ function(_vorlix_real_target name out_var)
 endfunction()
 
 function(vorlix_generate_headers target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "LINE_DIRECTIVES;FILE_SET" "" "SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "LINE_DIRECTIVES;FILE_SET;CHECK" "" "SOURCES;CHECK_AS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "vorlix_generate_headers: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -115,6 +121,8 @@ function(vorlix_generate_headers target)
   if(step_kind STREQUAL "helper")
     _vorlix_real_target(vorlix::vorlixstep step_program)
   endif()
+  # Header check: the languages of C headers' checks, empty without CHECK.
+  _vorlix_check_options(${target} "${arg_CHECK}" "${arg_CHECK_AS}" check_as)
   set(header_dir "${CMAKE_CURRENT_BINARY_DIR}/vorlix_headers/${target}")
   set(owner_target ${target}_vorlix_headers)
   if(arg_LINE_DIRECTIVES)
@@ -211,6 +219,12 @@ function(vorlix_generate_headers target)
       set_property(TARGET ${target} APPEND PROPERTY VORLIX_SHARED_GUARDS ${guard})
     endif()
     set_property(TARGET ${target} APPEND PROPERTY VORLIX_GUARD_${guard} "${source}")
+
+    # Header check: one per header of this target, also of a shared source.
+    if(check_as)
+      _vorlix_check_languages(${target} "${source}" "${check_as}" check_languages)
+      _vorlix_check_header(${target} "${source}" "${header}" "${check_languages}")
+    endif()
 
     get_property(owner GLOBAL PROPERTY VORLIX_OWNER_${source})
     if(owner)

@@ -31,6 +31,8 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/vorlixConfigVersion.cmake
 install(FILES
   ${PROJECT_BINARY_DIR}/vorlixConfig.cmake
   ${PROJECT_BINARY_DIR}/vorlixConfigVersion.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/VorlixCheckGuard.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/VorlixCheckHeaders.cmake
   ${PROJECT_SOURCE_DIR}/cmake/VorlixGenerateHeaders.cmake
   ${PROJECT_SOURCE_DIR}/cmake/VorlixHeaderChecks.cmake
   ${PROJECT_SOURCE_DIR}/cmake/VorlixRunGenerator.cmake

@@ -1,0 +1,263 @@
+# The header check of vorlix_generate_headers(... CHECK [CHECK_AS <language>...]).
+#
+# For every generated header of a target, at build time and as part of the
+# target's build:
+# - a file that includes only the header compiles, in the language of the
+#   header's source (a C header also as C++ with CHECK_AS C CXX), with the
+#   target's include directories, definitions, options and language standard:
+#   the files are the sources of an OBJECT library, <target>_vorlix_check_objects,
+#   that takes them from the target through generator expressions;
+# - that file's object linked with itself into one relocatable object (what
+#   two files that each include the header give) shows every definition the
+#   header must not hold: a function body, an initialised variable, a C const
+#   object with external linkage (GCC and Clang; not done with MSVC);
+# - the compiler and the linker name the source and its line: the file
+#   includes a copy of the header written with `vorlix -C -L` on the absolute
+#   source path, in a directory of the header's own, with the guard symbol of
+#   the real header. The real headers stay without #line.
+# A check runs again only when its copy's text changed or a header it includes
+# did, so a build with nothing changed runs none.
+include_guard(GLOBAL)
+
+set(_vorlix_check_guard_script "${CMAKE_CURRENT_LIST_DIR}/VorlixCheckGuard.cmake")
+
+# The languages (C, CXX) that CHECK_AS names for the headers of C sources;
+# empty when neither CHECK nor CHECK_AS is given.
+function(_vorlix_check_options target check check_as out_var)
+  if(NOT check AND NOT check_as)
+    set(${out_var} "" PARENT_SCOPE)
+    return()
+  endif()
+  if(NOT check_as)
+    set(check_as C)
+  endif()
+  get_property(enabled GLOBAL PROPERTY ENABLED_LANGUAGES)
+  foreach(language IN LISTS check_as)
+    if(NOT language MATCHES "^(C|CXX)$")
+      message(FATAL_ERROR "vorlix_generate_headers(${target}): CHECK_AS takes C and CXX, "
+                          "not ${language}")
+    endif()
+    if(NOT language IN_LIST enabled)
+      message(FATAL_ERROR "vorlix_generate_headers(${target}): CHECK_AS ${language} needs the "
+                          "language ${language} enabled in project() or enable_language()")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES check_as)
+  set(${out_var} "${check_as}" PARENT_SCOPE)
+endfunction()
+
+# The languages a header is checked in: its source's, or for a C source those
+# CHECK_AS names.
+function(_vorlix_check_languages target source check_as out_var)
+  get_source_file_property(language "${source}" LANGUAGE)
+  if(NOT language)
+    cmake_path(GET source EXTENSION LAST_ONLY extension)
+    string(SUBSTRING "${extension}" 1 -1 extension)
+    if(extension IN_LIST CMAKE_C_SOURCE_FILE_EXTENSIONS)
+      set(language C)
+    elseif(extension IN_LIST CMAKE_CXX_SOURCE_FILE_EXTENSIONS)
+      set(language CXX)
+    endif()
+  endif()
+  get_property(enabled GLOBAL PROPERTY ENABLED_LANGUAGES)
+  if(NOT language MATCHES "^(C|CXX)$" OR NOT language IN_LIST enabled)
+    message(FATAL_ERROR "vorlix_generate_headers(${target}): CHECK: ${source} is neither a C "
+                        "nor a C++ source of an enabled language, so its header cannot be "
+                        "checked")
+  endif()
+  if(language STREQUAL "C")
+    set(${out_var} "${check_as}" PARENT_SCOPE)
+  else()
+    set(${out_var} CXX PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The guard symbol vorlix takes from a path: from the first component that
+# holds a ".", up to its last ".".
+function(_vorlix_path_guard path out_var)
+  string(REPLACE "\\" "/" path "${path}")
+  string(REPLACE "/" ";" components "${path}")
+  foreach(component IN LISTS components)
+    string(FIND "${component}" "." last_dot REVERSE)
+    if(last_dot GREATER_EQUAL 0)
+      string(SUBSTRING "${component}" 0 ${last_dot} stem)
+      string(TOUPPER "${stem}_H" guard)
+      string(REGEX REPLACE "[^A-Za-z]" "_" guard "${guard}")
+      set(${out_var} "${guard}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out_var} "" PARENT_SCOPE)
+endfunction()
+
+# The OBJECT library that compiles the target's checks and the target that
+# links them; the target's build depends on both.
+function(_vorlix_check_targets target)
+  set(objects ${target}_vorlix_check_objects)
+  if(TARGET ${objects})
+    return()
+  endif()
+  add_library(${objects} OBJECT EXCLUDE_FROM_ALL)
+  target_include_directories(${objects} PRIVATE "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
+  target_compile_definitions(${objects} PRIVATE "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
+  target_compile_options(${objects} PRIVATE "$<TARGET_PROPERTY:${target},COMPILE_OPTIONS>")
+  target_compile_features(${objects} PRIVATE "$<TARGET_PROPERTY:${target},COMPILE_FEATURES>")
+  # One file per header, each compiled on its own.
+  set_target_properties(${objects} PROPERTIES UNITY_BUILD OFF DISABLE_PRECOMPILE_HEADERS ON)
+  add_custom_target(${target}_vorlix_check)
+  add_dependencies(${target}_vorlix_check ${objects})
+  add_dependencies(${target} ${target}_vorlix_check)
+  # The language standard and the targets whose headers the checks may
+  # include are known once the directory is read.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _vorlix_check_follow [[${target}]])")
+endfunction()
+
+function(_vorlix_check_follow target)
+  set(objects ${target}_vorlix_check_objects)
+  foreach(property IN ITEMS C_STANDARD C_STANDARD_REQUIRED C_EXTENSIONS
+                            CXX_STANDARD CXX_STANDARD_REQUIRED CXX_EXTENSIONS)
+    get_target_property(value ${target} ${property})
+    if(NOT value STREQUAL "value-NOTFOUND")
+      set_property(TARGET ${objects} PROPERTY ${property} "${value}")
+    endif()
+  endforeach()
+  # Header steps and libraries of the target are built before its checks.
+  get_target_property(dependencies ${target} MANUALLY_ADDED_DEPENDENCIES)
+  get_target_property(libraries ${target} LINK_LIBRARIES)
+  foreach(dependency IN LISTS dependencies libraries)
+    if(TARGET "${dependency}" AND NOT dependency STREQUAL "${target}_vorlix_check")
+      get_target_property(imported "${dependency}" IMPORTED)
+      if(NOT imported)
+        add_dependencies(${objects} "${dependency}")
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+# The command that links an object with itself: the compiler driver with the
+# flags that choose the target machine, as a partial link that needs no
+# start files, libraries or main.
+function(_vorlix_check_link_command target language object output out_var)
+  separate_arguments(flags NATIVE_COMMAND
+                     "${CMAKE_${language}_COMPILER_ARG1} ${CMAKE_${language}_FLAGS}")
+  if(CMAKE_${language}_COMPILER_TARGET AND CMAKE_${language}_COMPILE_OPTIONS_TARGET)
+    list(APPEND flags "${CMAKE_${language}_COMPILE_OPTIONS_TARGET}${CMAKE_${language}_COMPILER_TARGET}")
+  endif()
+  if(CMAKE_SYSROOT AND CMAKE_${language}_SYSROOT_FLAG)
+    list(APPEND flags "${CMAKE_${language}_SYSROOT_FLAG}${CMAKE_SYSROOT}")
+  endif()
+  set(${out_var}
+      "${CMAKE_${language}_COMPILER}" ${flags}
+      "$<FILTER:$<TARGET_PROPERTY:${target},COMPILE_OPTIONS>,EXCLUDE,^SHELL:>"
+      -r -nostdlib -o "${output}" "${object}" "${object}"
+      PARENT_SCOPE)
+endfunction()
+
+# Checks the header <header> of <source> for <target> in each of <languages>.
+# Runs vorlix the way the header step does, with the step settings of the
+# calling vorlix_generate_headers (run_script, vorlix_program,
+# vorlixsync_program, emulator).
+function(_vorlix_check_header target source header languages)
+  _vorlix_check_targets(${target})
+  set(objects ${target}_vorlix_check_objects)
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/vorlix_check/${target}/${header}")
+  set(copy "${dir}/${header}")
+
+  # vorlix takes the guard from the first path component holding a ".": where
+  # a directory of the source's path holds one, the copy is written in lines/
+  # and its two guard lines get the real header's symbol.
+  cmake_path(GET source FILENAME file_name)
+  _vorlix_path_guard("${file_name}" guard)
+  _vorlix_path_guard("${source}" path_guard)
+  if(path_guard STREQUAL guard)
+    set(vorlix_dir "${dir}")
+  else()
+    set(vorlix_dir "${dir}/lines")
+  endif()
+  if(source MATCHES "[=\"]")
+    message(FATAL_ERROR "vorlix_generate_headers(${target}): CHECK: the path ${source} holds "
+                        "\"=\" or '\"', which vorlix cannot take as a source name")
+  endif()
+  file(MAKE_DIRECTORY "${vorlix_dir}")
+
+  set(depfile_options "")
+  set(depfile "")
+  if(CMAKE_GENERATOR MATCHES "Makefiles")
+    set(depfile "${vorlix_dir}/${header}.stamp.d")
+    set(depfile_options DEPFILE "${depfile}")
+  endif()
+  add_custom_command(
+    OUTPUT "${vorlix_dir}/${header}.stamp"
+    BYPRODUCTS "${vorlix_dir}/${header}"
+    COMMAND "${CMAKE_COMMAND}"
+            "-DVORLIX=$<TARGET_FILE:${vorlix_program}>"
+            "-DVORLIXSYNC_DIR=$<TARGET_FILE_DIR:${vorlixsync_program}>"
+            "-DSOURCE=${source}" "-DSOURCE_ARGUMENT=${source}" "-DLINK="
+            "-DLINE_DIRECTIVES=ON" "-DSTAMP=${header}.stamp"
+            "-DDEPFILE=${depfile}" "-DHEADER=${header}"
+            "-DEMULATOR=${emulator}" -P "${run_script}"
+    DEPENDS "${source}" "${run_script}" ${vorlix_program} ${vorlixsync_program}
+    ${depfile_options}
+    WORKING_DIRECTORY "${vorlix_dir}"
+    COMMENT "vorlix -L ${file_name} (check copy)"
+    VERBATIM)
+  target_sources(${objects} PRIVATE "${vorlix_dir}/${header}.stamp")
+  if(NOT vorlix_dir STREQUAL dir)
+    if(CMAKE_HOST_WIN32)
+      set(guard_command "${CMAKE_COMMAND}" "-DLINES=${vorlix_dir}/${header}"
+                        "-DCOPY=${copy}" "-DGUARD=${guard}" -P "${_vorlix_check_guard_script}")
+    else()
+      set(guard_command sed -e "1,2s/ [A-Z_][A-Z_]*/ ${guard}/" "${vorlix_dir}/${header}"
+                        > "${copy}")
+    endif()
+    add_custom_command(
+      OUTPUT "${copy}"
+      COMMAND ${guard_command}
+      DEPENDS "${vorlix_dir}/${header}.stamp" "${vorlix_dir}/${header}"
+      COMMENT "guard ${guard} for the check copy of ${header}"
+      VERBATIM)
+    target_sources(${objects} PRIVATE "${copy}")
+  endif()
+
+  string(REGEX REPLACE "([][.^$*+?(){}|\\])" "\\\\\\1" header_pattern "${header}")
+  foreach(language IN LISTS languages)
+    if(language STREQUAL "C")
+      set(extension c)
+    else()
+      set(extension cpp)
+    endif()
+    set(check_source "${dir}/check.${extension}")
+    file(CONFIGURE OUTPUT "${check_source}" CONTENT "#include \"${header}\"\n")
+    target_sources(${objects} PRIVATE "${check_source}")
+    set(compiler_id "${CMAKE_${language}_COMPILER_ID}")
+    if(NOT compiler_id MATCHES "^(GNU|Clang|AppleClang)$")
+      # MSVC and others: the header compiles on its own; no link (untested).
+      set_source_files_properties("${check_source}" PROPERTIES LANGUAGE ${language})
+      continue()
+    endif()
+    # Line tables (DWARF 4, which GNU ld reads for its messages) let the
+    # linker name the source line of a second definition. A function body in
+    # a header is named where it starts, also where the compiler only sees
+    # the end of input (a brace on an exported head's line). A static
+    # function of a header is used by its includers, not by the check.
+    set(options -g1 -gdwarf-4 -Wno-unused-function)
+    if(language STREQUAL "C" OR compiler_id MATCHES "Clang")
+      list(APPEND options -Wmissing-prototypes)
+    else()
+      list(APPEND options -Wmissing-declarations)
+    endif()
+    set_source_files_properties("${check_source}" PROPERTIES
+                                LANGUAGE ${language} COMPILE_OPTIONS "${options}")
+    set(object "$<FILTER:$<TARGET_OBJECTS:${objects}>,INCLUDE,/${header_pattern}/check\\.${extension}\\.o(bj)?$>")
+    set(linked "${dir}/linked-${language}.o")
+    _vorlix_check_link_command(${target} ${language} "${object}" "${linked}" link_command)
+    add_custom_command(
+      OUTPUT "${linked}"
+      COMMAND ${link_command}
+      DEPENDS "${object}"
+      COMMENT "check ${header} (${language})"
+      COMMAND_EXPAND_LISTS
+      VERBATIM)
+    target_sources(${target}_vorlix_check PRIVATE "${linked}")
+  endforeach()
+endfunction()
