@@ -16,6 +16,10 @@
 #   VORLIXFLAGS     -L for line directives (see below), or empty
 #   VORLIX_OUTDIR   the directory the headers go to (default: .); add
 #                   -I$(VORLIX_OUTDIR) to CPPFLAGS when it is another one
+#   VORLIX_CHECK    1: check every header before anything else is built (the
+#                   goal vorlix-check checks them on demand; see below)
+#   VORLIX_CHECK_AS the languages the headers of C sources are checked in
+#                   (default: C; C CXX checks them as C++ too)
 # Defined here:
 #   VORLIX_HEADERS    the headers
 #   VORLIX_GENERATED  every file this made (headers, stamps, links, its two
@@ -137,6 +141,70 @@ endif
 $(vorlix_index): $(VORLIX_HEADERS:=.stamp) $(if $(filter-out $(vorlix_made),$(vorlix_made_now))$(vorlix_stale),vorlix_record_outdated)
 	$(file >$(vorlix_record),vorlix_made := $(vorlix_made_now))
 	$(file >$@,# written by vorlix.mk: the headers are up to date)
+
+# Header check: every header compiles on its own (with CC or CXX, CPPFLAGS and
+# CFLAGS or CXXFLAGS, in the language of its source: C for .c, C++ for the
+# others) and its object linked with itself shows no definition. The check
+# compiles a copy of the header that vorlix writes with -L on the absolute
+# source path in a directory of the header's own under
+# $(VORLIX_OUTDIR)/vorlix_check, so messages name the source's lines; where a
+# directory of that path holds a ".", vorlix takes the guard symbol from it,
+# so the copy is written in lines/ and gets the real header's two guard lines.
+# A check runs again when its copy or a header it includes changed. With
+# VORLIX_CHECK the checks run with the header steps, before anything else.
+VORLIX_CHECK ?=
+VORLIX_CHECK_AS ?= C
+vorlix_check_dir := $(vorlix_outdir)/vorlix_check
+vorlix_check_languages = $(if $(filter .c,$(suffix $(1))),$(VORLIX_CHECK_AS),CXX)
+# A function body in a header is named where it starts, also where the
+# compiler only sees the end of input (a brace on an exported head's line); a
+# static function of a header is used by its includers, not by the check.
+vorlix_check_compile = $(if $(filter C,$(1)),$(CC) $(CPPFLAGS) $(CFLAGS) $(TARGET_ARCH) -x c \
+  -Wmissing-prototypes,$(CXX) $(CPPFLAGS) $(CXXFLAGS) $(TARGET_ARCH) -x c++ -Wmissing-declarations) \
+  -Wno-unused-function -g1 -gdwarf-4
+vorlix_check_link = $(if $(filter C,$(1)),$(CC) $(CFLAGS),$(CXX) $(CXXFLAGS)) $(TARGET_ARCH) -r -nostdlib
+# The step that writes a copy in directory $(1): vorlix -C -L there, on the
+# absolute source path.
+vorlix_check_step = $(VORLIXSTEP) --dir $(1) --vorlix $(VORLIX)$(if $(VORLIXSYNC_DIR), --sync-dir $(VORLIXSYNC_DIR)) --line-directives
+
+# Checks header $(2) of source $(1) in directory $(3); vorlix writes the copy
+# in $(4) ($(3) or $(3)/lines).
+define vorlix_check_rule
+$(4):
+	mkdir -p $$@
+$(4)/$(notdir $(2)).stamp: $(1) $(vorlix_programs) $(if $(wildcard $(4)/$(notdir $(2))),,vorlix_missing_header) | $(4)
+	$(call vorlix_check_step,$(4)) --header $(notdir $(2)) --stamp $$@ $(abspath $(1))
+$(4)/$(notdir $(2)): $(4)/$(notdir $(2)).stamp ;
+VORLIX_GENERATED += $(4)/$(notdir $(2)) $(4)/$(notdir $(2)).stamp
+ifneq ($(3),$(4))
+$(3)/$(notdir $(2)): $(4)/$(notdir $(2)) | $(2).stamp
+	{ head -n 2 $(2) && tail -n +3 $$<; } > $$@
+VORLIX_GENERATED += $(3)/$(notdir $(2))
+endif
+$(foreach language,$(call vorlix_check_languages,$(1)),$(eval $(call vorlix_check_language_rule,$(3)/$(notdir $(2)),$(3),$(language))))
+endef
+
+# The compile and the link of copy $(1) in directory $(2) as language $(3).
+define vorlix_check_language_rule
+$(2)/check-$(3).o: $(1) | $(VORLIX_HEADERS:=.stamp)
+	$$(call vorlix_check_compile,$(3)) -MD -MP -MF $$@.d -MT $$@ -c $$< -o $$@
+$(2)/linked-$(3).o: $(2)/check-$(3).o
+	$$(call vorlix_check_link,$(3)) -o $$@ $$< $$<
+VORLIX_GENERATED += $(2)/check-$(3).o $(2)/check-$(3).o.d $(2)/linked-$(3).o
+vorlix_checks += $(2)/linked-$(3).o
+endef
+
+vorlix_checks :=
+$(foreach source,$(VORLIX_SOURCES),$(eval $(call vorlix_check_rule,$(source),$(vorlix_outdir)/$(call vorlix_header_of,$(source)),$(vorlix_check_dir)/$(call vorlix_header_of,$(source)),$(vorlix_check_dir)/$(call vorlix_header_of,$(source))$(if $(findstring .,$(dir $(abspath $(source)))),/lines))))
+# A check that includes a header waits for the header's step.
+$(foreach header,$(VORLIX_HEADERS),$(eval $(header): $(header).stamp ;))
+-include $(wildcard $(vorlix_check_dir)/*/*.o.d)
+
+.PHONY: vorlix-check
+vorlix-check: $(vorlix_checks)
+ifneq ($(VORLIX_CHECK),)
+$(vorlix_index): $(vorlix_checks)
+endif
 
 # Goals that only clean need no headers.
 ifneq ($(filter-out clean distclean,$(or $(MAKECMDGOALS),all)),)
