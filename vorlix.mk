@@ -168,26 +168,30 @@ vorlix_check_link = $(if $(filter C,$(1)),$(CC) $(CFLAGS),$(CXX) $(CXXFLAGS)) $(
 vorlix_check_step = $(VORLIXSTEP) --dir $(1) --vorlix $(VORLIX)$(if $(VORLIXSYNC_DIR), --sync-dir $(VORLIXSYNC_DIR)) --line-directives
 
 # Checks header $(2) of source $(1) in directory $(3); vorlix writes the copy
-# in $(4) ($(3) or $(3)/lines).
+# in $(4) ($(3) or $(3)/lines). As with the headers, a copy keeps its time
+# when its text did not change and a stamp records the step; the checks name
+# the copies and headers they read only through their depfiles, so make judges
+# them by the files as the steps left them (after it read its makefiles again).
 define vorlix_check_rule
 $(4):
 	mkdir -p $$@
 $(4)/$(notdir $(2)).stamp: $(1) $(vorlix_programs) $(if $(wildcard $(4)/$(notdir $(2))),,vorlix_missing_header) | $(4)
 	$(call vorlix_check_step,$(4)) --header $(notdir $(2)) --stamp $$@ $(abspath $(1))
-$(4)/$(notdir $(2)): $(4)/$(notdir $(2)).stamp ;
 VORLIX_GENERATED += $(4)/$(notdir $(2)) $(4)/$(notdir $(2)).stamp
 ifneq ($(3),$(4))
-$(3)/$(notdir $(2)): $(4)/$(notdir $(2)) | $(2).stamp
-	{ head -n 2 $(2) && tail -n +3 $$<; } > $$@
-VORLIX_GENERATED += $(3)/$(notdir $(2))
+$(3)/$(notdir $(2)).stamp: $(4)/$(notdir $(2)).stamp | $(2).stamp
+	{ head -n 2 $(2) && tail -n +3 $(4)/$(notdir $(2)); } > $(3)/$(notdir $(2)).new
+	cmp -s $(3)/$(notdir $(2)).new $(3)/$(notdir $(2)) && rm $(3)/$(notdir $(2)).new || mv $(3)/$(notdir $(2)).new $(3)/$(notdir $(2))
+	touch $$@
+VORLIX_GENERATED += $(3)/$(notdir $(2)) $(3)/$(notdir $(2)).stamp
 endif
 $(foreach language,$(call vorlix_check_languages,$(1)),$(eval $(call vorlix_check_language_rule,$(3)/$(notdir $(2)),$(3),$(language))))
 endef
 
 # The compile and the link of copy $(1) in directory $(2) as language $(3).
 define vorlix_check_language_rule
-$(2)/check-$(3).o: $(1) | $(VORLIX_HEADERS:=.stamp)
-	$$(call vorlix_check_compile,$(3)) -MD -MP -MF $$@.d -MT $$@ -c $$< -o $$@
+$(2)/check-$(3).o: | $(1).stamp $(VORLIX_HEADERS:=.stamp)
+	$$(call vorlix_check_compile,$(3)) -MD -MP -MF $$@.d -MT $$@ -c $(1) -o $$@
 $(2)/linked-$(3).o: $(2)/check-$(3).o
 	$$(call vorlix_check_link,$(3)) -o $$@ $$< $$<
 VORLIX_GENERATED += $(2)/check-$(3).o $(2)/check-$(3).o.d $(2)/linked-$(3).o
@@ -196,8 +200,6 @@ endef
 
 vorlix_checks :=
 $(foreach source,$(VORLIX_SOURCES),$(eval $(call vorlix_check_rule,$(source),$(vorlix_outdir)/$(call vorlix_header_of,$(source)),$(vorlix_check_dir)/$(call vorlix_header_of,$(source)),$(vorlix_check_dir)/$(call vorlix_header_of,$(source))$(if $(findstring .,$(dir $(abspath $(source)))),/lines))))
-# A check that includes a header waits for the header's step.
-$(foreach header,$(VORLIX_HEADERS),$(eval $(header): $(header).stamp ;))
 -include $(wildcard $(vorlix_check_dir)/*/*.o.d)
 
 .PHONY: vorlix-check

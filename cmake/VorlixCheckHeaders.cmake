@@ -203,20 +203,41 @@ function(_vorlix_check_header target source header languages)
     VERBATIM)
   target_sources(${objects} PRIVATE "${vorlix_dir}/${header}.stamp")
   if(NOT vorlix_dir STREQUAL dir)
-    if(CMAKE_HOST_WIN32)
-      set(guard_command "${CMAKE_COMMAND}" "-DLINES=${vorlix_dir}/${header}"
-                        "-DCOPY=${copy}" "-DGUARD=${guard}" -P "${_vorlix_check_guard_script}")
+    set(lines "${vorlix_dir}/${header}")
+    set(sed_script "1,2s/ [A-Z_][A-Z_]*/ ${guard}/")
+    if(CMAKE_GENERATOR MATCHES "Ninja" AND NOT CMAKE_HOST_WIN32)
+      # Ninja knows the copy of lines/ as the step's byproduct, which keeps
+      # its time when its text is unchanged.
+      add_custom_command(
+        OUTPUT "${copy}"
+        COMMAND sed -e "${sed_script}" "${lines}" > "${copy}"
+        DEPENDS "${lines}"
+        COMMENT "guard ${guard} for the check copy of ${header}"
+        VERBATIM)
+      target_sources(${objects} PRIVATE "${copy}")
     else()
-      set(guard_command sed -e "1,2s/ [A-Z_][A-Z_]*/ ${guard}/" "${vorlix_dir}/${header}"
-                        > "${copy}")
+      # Other build tools follow the step's stamp: the copy is replaced only
+      # when its text changed, and a stamp of its own records the run.
+      set(guard_stamp "${dir}/${header}.stamp")
+      if(CMAKE_HOST_WIN32)
+        set(guard_commands COMMAND "${CMAKE_COMMAND}" "-DLINES=${lines}" "-DCOPY=${copy}"
+                                   "-DGUARD=${guard}" "-DSTAMP=${guard_stamp}"
+                                   -P "${_vorlix_check_guard_script}")
+      else()
+        set(guard_commands
+            COMMAND sed -e "${sed_script}" "${lines}" > "${copy}.new"
+            COMMAND cmp -s "${copy}.new" "${copy}" && rm "${copy}.new" || mv "${copy}.new" "${copy}"
+            COMMAND touch "${guard_stamp}")
+      endif()
+      add_custom_command(
+        OUTPUT "${guard_stamp}"
+        BYPRODUCTS "${copy}"
+        ${guard_commands}
+        DEPENDS "${vorlix_dir}/${header}.stamp"
+        COMMENT "guard ${guard} for the check copy of ${header}"
+        VERBATIM)
+      target_sources(${objects} PRIVATE "${guard_stamp}")
     endif()
-    add_custom_command(
-      OUTPUT "${copy}"
-      COMMAND ${guard_command}
-      DEPENDS "${vorlix_dir}/${header}.stamp" "${vorlix_dir}/${header}"
-      COMMENT "guard ${guard} for the check copy of ${header}"
-      VERBATIM)
-    target_sources(${objects} PRIVATE "${copy}")
   endif()
 
   string(REGEX REPLACE "([][.^$*+?(){}|\\])" "\\\\\\1" header_pattern "${header}")
