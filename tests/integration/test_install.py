@@ -18,6 +18,8 @@ INSTALLED = sorted([
     "bin/vorlix",
     "bin/vorlixstep",
     "bin/vorlixsync",
+    "lib/cmake/vorlix/VorlixCheckGuard.cmake",
+    "lib/cmake/vorlix/VorlixCheckHeaders.cmake",
     "lib/cmake/vorlix/VorlixGenerateHeaders.cmake",
     "lib/cmake/vorlix/VorlixHeaderChecks.cmake",
     "lib/cmake/vorlix/VorlixRunGenerator.cmake",

@@ -19,6 +19,8 @@ EMULATOR = []
 PACKED = sorted([
     "bin/vorlix.exe",
     "bin/vorlixsync.exe",
+    "lib/cmake/vorlix/VorlixCheckGuard.cmake",
+    "lib/cmake/vorlix/VorlixCheckHeaders.cmake",
     "lib/cmake/vorlix/VorlixGenerateHeaders.cmake",
     "lib/cmake/vorlix/VorlixHeaderChecks.cmake",
     "lib/cmake/vorlix/VorlixRunGenerator.cmake",
