@@ -102,8 +102,10 @@ function(_vorlix_check_targets target)
   target_compile_definitions(${objects} PRIVATE "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
   target_compile_options(${objects} PRIVATE "$<TARGET_PROPERTY:${target},COMPILE_OPTIONS>")
   target_compile_features(${objects} PRIVATE "$<TARGET_PROPERTY:${target},COMPILE_FEATURES>")
-  # One file per header, each compiled on its own.
-  set_target_properties(${objects} PROPERTIES UNITY_BUILD OFF DISABLE_PRECOMPILE_HEADERS ON)
+  # One file per header, each compiled on its own; editors get the program's
+  # own files only.
+  set_target_properties(${objects} PROPERTIES UNITY_BUILD OFF DISABLE_PRECOMPILE_HEADERS ON
+                                              EXPORT_COMPILE_COMMANDS OFF)
   add_custom_target(${target}_vorlix_check)
   add_dependencies(${target}_vorlix_check ${objects})
   add_dependencies(${target} ${target}_vorlix_check)

@@ -34,6 +34,12 @@ CASES = [
      "LINE_DIRECTIVES", False,
      ["the header of {dir}/m.c is already generated for another target with "
       "LINE_DIRECTIVES OFF"]),
+    ("check in an unknown language", ["m.c"], "m.c CHECK_AS FORTRAN", False,
+     ["CHECK_AS takes C and CXX, not FORTRAN"]),
+    ("check as C++ without C++", ["m.c"], "m.c CHECK_AS C CXX", False,
+     ["CHECK_AS CXX needs the language CXX enabled"]),
+    ("check of a source in no enabled language", ["m.cpp"], "m.cpp CHECK", False,
+     ["CHECK: {dir}/m.cpp is neither a C nor a C++ source of an enabled language"]),
 ]
 
 PROJECT = """cmake_minimum_required(VERSION 3.20)
