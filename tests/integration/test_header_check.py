@@ -194,6 +194,13 @@ class Checks:
         self.modules.sort()
 
 
+def run_status(command, cwd, env):
+    """The exit status of command and what it wrote."""
+    r = subprocess.run(command, cwd=cwd, env=env, stdout=subprocess.PIPE,
+                       stderr=subprocess.STDOUT)
+    return r.returncode, r.stdout.decode(errors="replace")
+
+
 def write(path, text):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
@@ -231,23 +238,24 @@ class TrapChecks(unittest.TestCase):
         line = line_of(TRAPS[name][0], TRAPS[name][1])
         self.assertIn("%s:%d:" % (source, line), out)
 
-    def cmake_traps(self, compilers, directory, failures):
-        """Configures the trap project with compilers, in directory."""
+    def cmake_traps(self, compilers, generator, directory, failures):
+        """Builds the trap project with compilers and generator, in directory."""
         try:
             write_traps(directory)
             sources = " ".join(name + ".c" for name in TRAPS)
             write(os.path.join(directory, "CMakeLists.txt"),
                   TRAP_PROJECT.format(traps=" ".join(TRAPS), sources=sources))
             build = os.path.join(directory, "build")
-            eb.run([CMAKE, "-S", directory, "-B", build, "-DCMAKE_PREFIX_PATH=" + PREFIX,
-                    "-DCMAKE_C_COMPILER=" + compilers], self.tmp, self.env)
+            eb.run([CMAKE, "-S", directory, "-B", build, "-G", generator,
+                    "-DCMAKE_PREFIX_PATH=" + PREFIX, "-DCMAKE_C_COMPILER=" + compilers],
+                   self.tmp, self.env)
             eb.run([CMAKE, "--build", build, "--target", "unchecked"], self.tmp, self.env)
             for name in TRAPS:
                 source = os.path.join(directory, name + ".c")
-                out = eb.run([CMAKE, "--build", build, "--target", name], self.tmp, self.env,
-                             check=False)
+                status, out = run_status([CMAKE, "--build", build, "--target", name], self.tmp,
+                                         self.env)
                 try:
-                    self.assertIn("Error", out)
+                    self.assertNotEqual(status, 0, out)
                     self.assert_names_the_line(out, source, name)
                     self.assertIsNone(IN_HEADER.search(out), out)
                     with open(os.path.join(build, "vorlix_headers", name, name + ".h"),
@@ -262,10 +270,12 @@ class TrapChecks(unittest.TestCase):
 
     def test_cmake_with_gcc_and_clang(self):
         # GCC's project lies below a directory holding a ".": the copies'
-        # guard lines are mended there.
-        runs = [("gcc", os.path.join(self.tmp, "traps.gcc"))]
+        # guard lines are mended there. Clang's is built with Ninja where it
+        # is installed.
+        runs = [("gcc", "Unix Makefiles", os.path.join(self.tmp, "traps.gcc"))]
         if shutil.which("clang"):
-            runs.append(("clang", os.path.join(self.tmp, "clang")))
+            runs.append(("clang", "Ninja" if shutil.which("ninja") else "Unix Makefiles",
+                         os.path.join(self.tmp, "clang")))
         failures = []
         eb.run_at_once(self.cmake_traps, [run + (failures,) for run in runs])
         self.assertEqual(failures, [])
@@ -280,10 +290,9 @@ class TrapChecks(unittest.TestCase):
         for name in TRAPS:
             with self.subTest(trap=name):
                 eb.run(make + ["TRAP=" + name], directory, self.env)
-                r = subprocess.run(make + ["TRAP=" + name, "vorlix-check"], cwd=directory,
-                                   env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-                out = r.stdout.decode(errors="replace")
-                self.assertEqual(r.returncode, 2, out)
+                status, out = run_status(make + ["TRAP=" + name, "vorlix-check"], directory,
+                                         self.env)
+                self.assertEqual(status, 2, out)
                 self.assert_names_the_line(out, os.path.join(directory, name + ".c"), name)
                 eb.run(make + ["TRAP=" + name, "VORLIX_CHECK=1"],
                        os.path.join(directory, "good"), self.env)
@@ -351,9 +360,7 @@ class SixModules(unittest.TestCase):
 
         def build():
             text = eb.run(command, source, self.env)
-            r = subprocess.run(command + ["-q"], cwd=source, env=self.env,
-                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-            self.assertEqual(r.returncode, 0, r.stdout.decode())
+            self.assertEqual(run_status(command + ["-q"], source, self.env), (0, ""))
             return text
 
         self.check_builds(build, source, "./app")
