@@ -164,6 +164,16 @@ function(_vorlix_check_header target source header languages)
   set(objects ${target}_vorlix_check_objects)
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/vorlix_check/${target}/${header}")
   set(copy "${dir}/${header}")
+  # The Makefile generators print a comment through a CMake process of its
+  # own: there the check's steps stay silent unless they fail.
+  set(copy_comment "vorlix -L ${file_name} (check copy)")
+  set(guard_comment "guard ${guard} for the check copy of ${header}")
+  set(link_comment "check ${header}")
+  if(CMAKE_GENERATOR MATCHES "Makefiles")
+    set(copy_comment "")
+    set(guard_comment "")
+    set(link_comment "")
+  endif()
 
   # vorlix takes the guard from the first path component holding a ".": where
   # a directory of the source's path holds one, the copy is written in lines/
@@ -201,7 +211,7 @@ function(_vorlix_check_header target source header languages)
     DEPENDS "${source}" "${run_script}" ${vorlix_program} ${vorlixsync_program}
     ${depfile_options}
     WORKING_DIRECTORY "${vorlix_dir}"
-    COMMENT "vorlix -L ${file_name} (check copy)"
+    COMMENT "${copy_comment}"
     VERBATIM)
   target_sources(${objects} PRIVATE "${vorlix_dir}/${header}.stamp")
   if(NOT vorlix_dir STREQUAL dir)
@@ -214,7 +224,7 @@ function(_vorlix_check_header target source header languages)
         OUTPUT "${copy}"
         COMMAND sed -e "${sed_script}" "${lines}" > "${copy}"
         DEPENDS "${lines}"
-        COMMENT "guard ${guard} for the check copy of ${header}"
+        COMMENT "${guard_comment}"
         VERBATIM)
       target_sources(${objects} PRIVATE "${copy}")
     else()
@@ -236,7 +246,7 @@ function(_vorlix_check_header target source header languages)
         BYPRODUCTS "${copy}"
         ${guard_commands}
         DEPENDS "${vorlix_dir}/${header}.stamp"
-        COMMENT "guard ${guard} for the check copy of ${header}"
+        COMMENT "${guard_comment}"
         VERBATIM)
       target_sources(${objects} PRIVATE "${guard_stamp}")
     endif()
@@ -273,12 +283,15 @@ function(_vorlix_check_header target source header languages)
                                 LANGUAGE ${language} COMPILE_OPTIONS "${options}")
     set(object "$<FILTER:$<TARGET_OBJECTS:${objects}>,INCLUDE,/${header_pattern}/check\\.${extension}\\.o(bj)?$>")
     set(linked "${dir}/linked-${language}.o")
+    if(link_comment)
+      set(link_comment "check ${header} as ${language}")
+    endif()
     _vorlix_check_link_command(${target} ${language} "${object}" "${linked}" link_command)
     add_custom_command(
       OUTPUT "${linked}"
       COMMAND ${link_command}
       DEPENDS "${object}"
-      COMMENT "check ${header} (${language})"
+      COMMENT "${link_comment}"
       COMMAND_EXPAND_LISTS
       VERBATIM)
     target_sources(${target}_vorlix_check PRIVATE "${linked}")
