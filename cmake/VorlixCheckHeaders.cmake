@@ -156,9 +156,10 @@ function(_vorlix_check_link_command target language object output out_var)
 endfunction()
 
 # Checks the header <header> of <source> for <target> in each of <languages>.
-# Runs vorlix the way the header step does, with the step settings of the
-# calling vorlix_generate_headers (run_script, vorlix_program,
-# vorlixsync_program, emulator).
+# Writes the copy the way a header step runs, with the step settings of the
+# calling vorlix_generate_headers (step_kind, makefiles, step_depends, and
+# step_path, vorlix_path, vorlixsync_dir for vorlixstep or run_script,
+# vorlix_program, vorlixsync_program, emulator for the CMake script).
 function(_vorlix_check_header target source header languages)
   _vorlix_check_targets(${target})
   set(objects ${target}_vorlix_check_objects)
@@ -169,7 +170,7 @@ function(_vorlix_check_header target source header languages)
   set(copy_comment "vorlix -L ${file_name} (check copy)")
   set(guard_comment "guard ${guard} for the check copy of ${header}")
   set(link_comment "check ${header}")
-  if(CMAKE_GENERATOR MATCHES "Makefiles")
+  if(makefiles)
     set(copy_comment "")
     set(guard_comment "")
     set(link_comment "")
@@ -192,25 +193,44 @@ function(_vorlix_check_header target source header languages)
   endif()
   file(MAKE_DIRECTORY "${vorlix_dir}")
 
+  # The copy's step runs as a header step does (vorlixstep on POSIX hosts),
+  # with line directives, on the absolute path, in the copy's directory.
   set(depfile_options "")
   set(depfile "")
-  if(CMAKE_GENERATOR MATCHES "Makefiles")
+  if(makefiles)
     set(depfile "${vorlix_dir}/${header}.stamp.d")
     set(depfile_options DEPFILE "${depfile}")
   endif()
-  add_custom_command(
-    OUTPUT "${vorlix_dir}/${header}.stamp"
-    BYPRODUCTS "${vorlix_dir}/${header}"
-    COMMAND "${CMAKE_COMMAND}"
+  if(step_kind STREQUAL "helper")
+    set(copy_dir "${vorlix_dir}")
+    if(CMAKE_GENERATOR MATCHES "Ninja")
+      file(RELATIVE_PATH copy_dir "${CMAKE_CURRENT_BINARY_DIR}" "${vorlix_dir}")
+    endif()
+    set(copy_command "${step_path}" --dir "${copy_dir}" --vorlix "${vorlix_path}"
+                     --sync-dir "${vorlixsync_dir}" --line-directives --header "${header}"
+                     --stamp "${copy_dir}/${header}.stamp")
+    if(depfile)
+      list(APPEND copy_command --depfile "${depfile}")
+    endif()
+    list(APPEND copy_command "${source}")
+    set(copy_directory "")
+  else()
+    set(copy_command "${CMAKE_COMMAND}"
             "-DVORLIX=$<TARGET_FILE:${vorlix_program}>"
             "-DVORLIXSYNC_DIR=$<TARGET_FILE_DIR:${vorlixsync_program}>"
             "-DSOURCE=${source}" "-DSOURCE_ARGUMENT=${source}" "-DLINK="
             "-DLINE_DIRECTIVES=ON" "-DSTAMP=${header}.stamp"
             "-DDEPFILE=${depfile}" "-DHEADER=${header}"
-            "-DEMULATOR=${emulator}" -P "${run_script}"
-    DEPENDS "${source}" "${run_script}" ${vorlix_program} ${vorlixsync_program}
+            "-DEMULATOR=${emulator}" -P "${run_script}")
+    set(copy_directory WORKING_DIRECTORY "${vorlix_dir}")
+  endif()
+  add_custom_command(
+    OUTPUT "${vorlix_dir}/${header}.stamp"
+    BYPRODUCTS "${vorlix_dir}/${header}"
+    COMMAND ${copy_command}
+    DEPENDS "${source}" ${step_depends} ${vorlix_program}
     ${depfile_options}
-    WORKING_DIRECTORY "${vorlix_dir}"
+    ${copy_directory}
     COMMENT "${copy_comment}"
     VERBATIM)
   target_sources(${objects} PRIVATE "${vorlix_dir}/${header}.stamp")
