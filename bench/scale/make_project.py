@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the synthetic N-module project of the scale benchmark twice, from
-the same sources: DIR/gen builds with vorlix_generate_headers, DIR/hand with
-hand-written headers in DIR/hand/include and no generator.
+"""Writes the synthetic N-module project of the scale benchmark three times,
+from the same sources: DIR/gen builds with vorlix_generate_headers, DIR/check
+the same with its header check (CHECK), DIR/hand with hand-written headers in
+DIR/hand/include and no generator.
 
 make_project.py N DIR
 
@@ -101,6 +102,10 @@ add_executable(app main.c ${{modules}})
 vorlix_generate_headers(app SOURCES ${{modules}})
 """
 
+# The generated variant with the header check.
+CHECK_CMAKE = GEN_CMAKE.replace("scale_gen", "scale_check").replace(
+    "SOURCES ${{modules}})", "SOURCES ${{modules}} CHECK)")
+
 HAND_CMAKE = """cmake_minimum_required(VERSION 3.20)
 project(scale_hand LANGUAGES C)
 set(modules {modules})
@@ -118,7 +123,8 @@ def write(path, text):
 def main():
     count, top = int(sys.argv[1]), sys.argv[2]
     modules = " ".join(module_name(i) + ".c" for i in range(count))
-    for variant, cmake in (("gen", GEN_CMAKE), ("hand", HAND_CMAKE)):
+    variants = (("gen", GEN_CMAKE), ("check", CHECK_CMAKE), ("hand", HAND_CMAKE))
+    for variant, cmake in variants:
         root = os.path.join(top, variant)
         write(os.path.join(root, "CMakeLists.txt"), cmake.format(modules=modules))
         write(os.path.join(root, "main.c"), MAIN)

@@ -4,7 +4,9 @@
 # sources, with hand-written headers and no generator; CMake with Ninja at
 # -j the machine's cores. Each row is the median of per-pair ratios
 # generated / hand-written (bench/paired.py: both timed back to back, in
-# alternating order, in one run), then the two medians in seconds.
+# alternating order, in one run), then the two medians in seconds; the last
+# row sets the generated project with the header check (CHECK) against it
+# without.
 #
 #   bench/scale/run.sh [BUILD_DIR] [WORK_DIR] [N...]   (defaults: build,
 #                                                      /tmp/vorlix-scale, 1000 3000)
@@ -41,12 +43,14 @@ for count in "${counts[@]}"; do
   dir=$work/n$count
   rm -rf "$dir"
   python3 "$here/make_project.py" "$count" "$dir"
-  gen=$dir/gen hand=$dir/hand plain=$dir/plain
+  gen=$dir/gen check=$dir/check hand=$dir/hand plain=$dir/plain
   configure_gen="cmake -S $gen -B $gen/build -G Ninja -DCMAKE_PREFIX_PATH=$prefix"
+  configure_check="cmake -S $check -B $check/build -G Ninja -DCMAKE_PREFIX_PATH=$prefix"
   configure_hand="cmake -S $hand -B $hand/build -G Ninja"
   # A first build of each, checked: the timed runs discard their output.
   $configure_gen >/dev/null && ninja -C "$gen/build" -j "$jobs" >/dev/null
   $configure_hand >/dev/null && ninja -C "$hand/build" -j "$jobs" >/dev/null
+  $configure_check >/dev/null && ninja -C "$check/build" -j "$jobs" >/dev/null
   [ "$("$gen/build/app")" = "$("$hand/build/app")" ]
 
   # Plain vorlix -C of every source at the same -j, from a directory of
@@ -79,4 +83,7 @@ for count in "${counts[@]}"; do
   row header-step "vorlix_headers / plain vorlix -C of all sources" \
     "$(paired 7 "ninja -C $gen/build -j $jobs vorlix_headers" "ninja -C $plain -j $jobs" \
        "ninja -C $gen/build -t clean vorlix_headers" "ninja -C $plain -t clean")" "<= 1.3"
+  row check "full build with CHECK / without (both generated)" \
+    "$(paired 5 "ninja -C $check/build -j $jobs" "ninja -C $gen/build -j $jobs" \
+       "ninja -C $check/build -t clean" "ninja -C $gen/build -t clean")" "<= 1.3"
 done
