@@ -165,16 +165,6 @@ function(_vorlix_check_header target source header languages)
   set(objects ${target}_vorlix_check_objects)
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/vorlix_check/${target}/${header}")
   set(copy "${dir}/${header}")
-  # The Makefile generators print a comment through a CMake process of its
-  # own: there the check's steps stay silent unless they fail.
-  set(copy_comment "vorlix -L ${file_name} (check copy)")
-  set(guard_comment "guard ${guard} for the check copy of ${header}")
-  set(link_comment "check ${header}")
-  if(makefiles)
-    set(copy_comment "")
-    set(guard_comment "")
-    set(link_comment "")
-  endif()
 
   # vorlix takes the guard from the first path component holding a ".": where
   # a directory of the source's path holds one, the copy is written in lines/
@@ -192,6 +182,17 @@ function(_vorlix_check_header target source header languages)
                         "\"=\" or '\"', which vorlix cannot take as a source name")
   endif()
   file(MAKE_DIRECTORY "${vorlix_dir}")
+
+  # The Makefile generators print a comment through a CMake process of its
+  # own: there the check's steps stay silent unless they fail.
+  set(copy_comment "vorlix -L ${file_name} (check copy)")
+  set(guard_comment "guard ${guard} for the check copy of ${header}")
+  set(link_comment "check ${header}")
+  if(makefiles)
+    set(copy_comment "")
+    set(guard_comment "")
+    set(link_comment "")
+  endif()
 
   # The copy's step runs as a header step does (vorlixstep on POSIX hosts),
   # with line directives, on the absolute path, in the copy's directory.
