@@ -273,7 +273,6 @@ function(_vorlix_check_header target source header languages)
     endif()
   endif()
 
-  string(REGEX REPLACE "([][.^$*+?(){}|\\])" "\\\\\\1" header_pattern "${header}")
   foreach(language IN LISTS languages)
     if(language STREQUAL "C")
       set(extension c)
@@ -302,7 +301,18 @@ function(_vorlix_check_header target source header languages)
     endif()
     set_source_files_properties("${check_source}" PROPERTIES
                                 LANGUAGE ${language} COMPILE_OPTIONS "${options}")
-    set(object "$<FILTER:$<TARGET_OBJECTS:${objects}>,INCLUDE,/${header_pattern}/check\\.${extension}\\.o(bj)?$>")
+    # Ninja and the Makefile generators with one configuration place an
+    # object where its source lies below the binary directory; elsewhere the
+    # object is picked from $<TARGET_OBJECTS>, which costs the generate step
+    # time in the square of the number of headers (37 s for 1000).
+    get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+    if(CMAKE_GENERATOR MATCHES "Ninja|Makefiles" AND NOT multi_config)
+      string(CONCAT object "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${objects}.dir/vorlix_check/"
+                    "${target}/${header}/check.${extension}${CMAKE_${language}_OUTPUT_EXTENSION}")
+    else()
+      string(REGEX REPLACE "([][.^$*+?(){}|\\])" "\\\\\\1" header_pattern "${header}")
+      set(object "$<FILTER:$<TARGET_OBJECTS:${objects}>,INCLUDE,/${header_pattern}/check\\.${extension}\\.o(bj)?$>")
+    endif()
     set(linked "${dir}/linked-${language}.o")
     if(link_comment)
       set(link_comment "check ${header} as ${language}")
