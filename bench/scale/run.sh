@@ -72,6 +72,9 @@ for count in "${counts[@]}"; do
   row full-build "ninja after ninja -t clean" \
     "$(paired 5 "ninja -C $gen/build -j $jobs" "ninja -C $hand/build -j $jobs" \
        "ninja -C $gen/build -t clean" "ninja -C $hand/build -t clean")" "<= 1.2"
+  # Both logs as ninja keeps them between builds: the rounds above appended
+  # an entry per output each time.
+  ninja -C "$gen/build" -t recompact && ninja -C "$hand/build" -t recompact
   row no-op "ninja with nothing changed" \
     "$(paired 21 "ninja -C $gen/build -j $jobs" "ninja -C $hand/build -j $jobs")" "<= 1.5"
   row body-edit "ninja after a body edit of one module" \
