@@ -148,7 +148,14 @@ function(vorlix_generate_headers target)
     set(codegen CODEGEN)
   endif()
   # What every step of this call shares, worked out once: configuring
-  # costs a few commands per source.
+  # costs a few commands per source. A new vorlix writes every header again:
+  # an installed one is a file, one built here a target (built first).
+  get_target_property(vorlix_imported ${vorlix_program} IMPORTED)
+  if(vorlix_imported)
+    get_target_property(vorlix_depends ${vorlix_program} LOCATION)
+  else()
+    set(vorlix_depends ${vorlix_program})
+  endif()
   set(makefiles OFF)
   if(CMAKE_GENERATOR MATCHES "Makefiles")
     set(makefiles ON)
@@ -308,7 +315,7 @@ function(vorlix_generate_headers target)
       OUTPUT "${stamp}"
       BYPRODUCTS "${header_dir}/${header}"
       COMMAND ${step_command}
-      DEPENDS "${source}" ${step_depends} ${vorlix_program}
+      DEPENDS "${source}" ${step_depends} ${vorlix_depends}
       ${depfile_options}
       ${step_directory}
       COMMENT "${step_comment}"
