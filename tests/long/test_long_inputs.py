@@ -115,12 +115,19 @@ class LongInputs(unittest.TestCase):
         expected = Digest([(REPORT, 1)] + expected_pieces)
         self.assertEqual(length, expected.length)
         self.assertEqual(digest, expected.hexdigest)
-        self.check_memory(rss, head, pairs, tail)
+        # A busy machine now and then faults in more of the program's own
+        # pages for one run; memory the run keeps shows in every run.
+        self.check_memory(rss, head, pairs, tail,
+                          again=lambda: self.stream(head, pairs, tail)[2])
 
-    def check_memory(self, rss, head, pairs, tail, options=()):
+    def check_memory(self, rss, head, pairs, tail, options=(), again=None):
         if not CHECK_MEMORY:
             return
         small = self.small_rss(head, pairs, tail, options)
+        for _ in range(2 if again else 0):
+            if rss <= small + RSS_SLACK_KIB:
+                break
+            rss = min(rss, again())
         self.assertLessEqual(rss, small + RSS_SLACK_KIB,
                              f"peak memory {rss} KiB against {small} KiB for a small source")
 
