@@ -10,7 +10,7 @@
 # install(TARGETS ... FILE_SET vorlix_headers) installs with a library. The
 # target vorlix_headers writes every generated header of the project (the
 # steps are CODEGEN from CMake 3.31), <target>_vorlix_headers those of one
-# target. At the end of configure (VorlixHeaderChecks.cmake) the header
+# target. At the end of configure (VorlixProjectChecks.cmake) the header
 # directories lose the files of sources no longer listed.
 #
 # - One custom command owns each header: a stamp file is its output and the
@@ -49,7 +49,7 @@ include_guard(GLOBAL)
 if(POLICY CMP0171)
   cmake_policy(SET CMP0171 NEW)
 endif()
-include("${CMAKE_CURRENT_LIST_DIR}/VorlixHeaderChecks.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/VorlixProjectChecks.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/VorlixCheckHeaders.cmake")
 
 # How each header step runs: "helper" (vorlixstep, one process per header)

@@ -34,7 +34,7 @@ install(FILES
   ${PROJECT_SOURCE_DIR}/cmake/VorlixCheckGuard.cmake
   ${PROJECT_SOURCE_DIR}/cmake/VorlixCheckHeaders.cmake
   ${PROJECT_SOURCE_DIR}/cmake/VorlixGenerateHeaders.cmake
-  ${PROJECT_SOURCE_DIR}/cmake/VorlixHeaderChecks.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/VorlixProjectChecks.cmake
   ${PROJECT_SOURCE_DIR}/cmake/VorlixRunGenerator.cmake
   DESTINATION ${VORLIX_INSTALL_CMAKEDIR})
 

@@ -22,7 +22,7 @@ PACKED = sorted([
     "lib/cmake/vorlix/VorlixCheckGuard.cmake",
     "lib/cmake/vorlix/VorlixCheckHeaders.cmake",
     "lib/cmake/vorlix/VorlixGenerateHeaders.cmake",
-    "lib/cmake/vorlix/VorlixHeaderChecks.cmake",
+    "lib/cmake/vorlix/VorlixProjectChecks.cmake",
     "lib/cmake/vorlix/VorlixRunGenerator.cmake",
     "lib/cmake/vorlix/vorlixConfig.cmake",
     "lib/cmake/vorlix/vorlixConfigVersion.cmake",
