@@ -65,11 +65,24 @@ Error write_all(Handle handle, const void* buffer, std::size_t size,
 // Closes a handle opened by this interface.
 Error close_handle(Handle handle);
 
+// Makes the file's modification time now (truncating an empty file need not).
+Error set_modified_now(Handle handle);
+
 // The system's text for an error (one line), or "" when it has none.
 std::string error_text(Error error);
 
 // Succeeds when the file's attributes can be read (a directory counts).
 Error query_attributes(const char* path);
+
+// Which file a name is (links followed); equal values: neither replaced nor written.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  std::int64_t size = 0;
+  std::int64_t modified = 0;  // in the system's own unit
+  bool operator==(const FileIdentity&) const = default;
+};
+Error file_identity(const char* path, FileIdentity* identity);
 
 // Whether both names designate one file (links, "./", case), in *same. A
 // name that does not exist designates none (*same false); a failure that
@@ -86,6 +99,21 @@ Error rename_replace(const char* from, const char* to);
 // Deletes a file name (a link itself, not what it points to).
 Error remove_file(const char* path);
 
+// Whether the name itself (not followed) is a symbolic link, in *link.
+Error query_link(const char* path, bool* link);
+
+// The text of a symbolic link: the path it leads to, as it was made.
+Error read_link(const char* path, std::string* text);
+
+// Makes a symbolic link named name whose text is target; fails when name exists.
+Error make_link(const char* target, const char* name);
+
+// The current directory as an absolute path.
+Error current_directory(std::string* path);
+
+// Makes path the current directory.
+Error change_directory(const char* path);
+
 // The command line as one text where the system hands it over unsplit
 // (Windows); nullptr where the invoking shell has split it already.
 const char* raw_command_line();
@@ -95,6 +123,9 @@ std::string program_path(const char* invoked_as);
 
 // The value of an environment variable (exact case), or nullptr.
 const char* environment_variable(const char* name);
+
+// Sets an environment variable of this process and of the programs it starts.
+Error set_environment_variable(const char* name, const char* value);
 
 // Names in a directory ("" is the current one), without "." and "..".
 Error list_directory(const char* directory, std::vector<std::string>* names);
@@ -118,17 +149,21 @@ struct ProcessRequest {
   bool search = false;                 // find the program image along PATH
   std::vector<std::string> arguments;  // the first is the program's own name
   std::string command_line;            // the arguments as one text
+  bool capture_output = false;         // standard output and error into one pipe
 };
 
 // How a child process ended.
 struct ProcessOutcome {
   bool exited = false;  // false: ended by a signal
   int code = 0;         // exit status, or the signal number
+  std::string output;   // with capture_output: all the child wrote, in order
 };
 
 // Starts the program in the current directory with the inherited
-// environment, console and standard handles, and waits without a time limit.
-// Fails when the program cannot be found or started.
+// environment, console and standard handles, and waits without a time limit;
+// with capture_output the pipe is read to its end first (a read failure is
+// returned with the outcome filled in). Fails when the program cannot be
+// found or started.
 Error run_process(const ProcessRequest& request, ProcessOutcome* outcome);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
@@ -12,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "child_output.h"
 #include "platform.h"
 
 extern char** environ;
@@ -144,6 +146,10 @@ Error close_handle(Handle handle) {
   return {};
 }
 
+Error set_modified_now(Handle handle) {
+  return futimens(static_cast<int>(handle), nullptr) == 0 ? Error{} : last_error();
+}
+
 std::string error_text(Error error) {
   static const char unknown[] = "Unknown error";
   const char* text = strerror(static_cast<int>(error.system));
@@ -154,6 +160,17 @@ std::string error_text(Error error) {
 Error query_attributes(const char* path) {
   struct stat info;
   return stat(path, &info) == 0 ? Error{} : last_error();
+}
+
+Error file_identity(const char* path, FileIdentity* identity) {
+  struct stat info;
+  if (stat(path, &info) != 0) return last_error();
+  identity->volume = static_cast<std::uint64_t>(info.st_dev);
+  identity->file = static_cast<std::uint64_t>(info.st_ino);
+  identity->size = static_cast<std::int64_t>(info.st_size);
+  identity->modified =
+      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return {};
 }
 
 Error same_file(const char* first, const char* second, bool* same) {
@@ -199,6 +216,45 @@ Error rename_replace(const char* from, const char* to) {
 
 Error remove_file(const char* path) { return unlink(path) == 0 ? Error{} : last_error(); }
 
+Error query_link(const char* path, bool* link) {
+  struct stat info;
+  *link = false;
+  if (lstat(path, &info) != 0) return last_error();
+  *link = S_ISLNK(info.st_mode);
+  return {};
+}
+
+Error read_link(const char* path, std::string* text) {
+  std::string buffer(256, '\0');
+  for (;;) {
+    ssize_t length = readlink(path, buffer.data(), buffer.size());
+    if (length < 0) return last_error();
+    if (static_cast<std::size_t>(length) < buffer.size()) {
+      buffer.resize(static_cast<std::size_t>(length));
+      *text = std::move(buffer);
+      return {};
+    }
+    buffer.resize(buffer.size() * 2);  // perhaps cut short: again with more room
+  }
+}
+
+Error make_link(const char* target, const char* name) {
+  return symlink(target, name) == 0 ? Error{} : last_error();
+}
+
+Error current_directory(std::string* path) {
+  std::string buffer(PATH_MAX, '\0');
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return last_error();
+    buffer.resize(buffer.size() * 2);
+  }
+  buffer.resize(strlen(buffer.c_str()));
+  *path = std::move(buffer);
+  return {};
+}
+
+Error change_directory(const char* path) { return chdir(path) == 0 ? Error{} : last_error(); }
+
 const char* raw_command_line() { return nullptr; }
 
 std::string program_path(const char* invoked_as) {
@@ -210,6 +266,10 @@ std::string program_path(const char* invoked_as) {
 }
 
 const char* environment_variable(const char* name) { return getenv(name); }
+
+Error set_environment_variable(const char* name, const char* value) {
+  return setenv(name, value, 1) == 0 ? Error{} : last_error();
+}
 
 Error list_directory(const char* directory, std::vector<std::string>* names) {
   DIR* dir = opendir(*directory != '\0' ? directory : ".");
@@ -246,7 +306,8 @@ Error default_signals_for_child(posix_spawnattr_t* attributes) {
   return error_number(error);
 }
 
-Error spawn(const ProcessRequest& request, char* const* argv, pid_t* pid) {
+Error spawn(const ProcessRequest& request, char* const* argv,
+            const posix_spawn_file_actions_t* actions, pid_t* pid) {
   posix_spawnattr_t attributes;
   if (int error = posix_spawnattr_init(&attributes)) return error_number(error);
   Error error = default_signals_for_child(&attributes);
@@ -255,10 +316,22 @@ Error spawn(const ProcessRequest& request, char* const* argv, pid_t* pid) {
   if (!error)
     error = error_number(
         request.search
-            ? posix_spawnp(pid, request.program.c_str(), nullptr, &attributes, argv, environ)
-            : posix_spawn(pid, request.program.c_str(), nullptr, &attributes, argv, environ));
+            ? posix_spawnp(pid, request.program.c_str(), actions, &attributes, argv, environ)
+            : posix_spawn(pid, request.program.c_str(), actions, &attributes, argv, environ));
   posix_spawnattr_destroy(&attributes);  // only fails for an attribute object never made
   return error;
+}
+
+// Starts the child; output (unless -1) becomes its standard output and error.
+Error spawn_with_output(const ProcessRequest& request, char* const* argv, int output, pid_t* pid) {
+  if (output == -1) return spawn(request, argv, nullptr, pid);
+  posix_spawn_file_actions_t actions;
+  if (int error = posix_spawn_file_actions_init(&actions)) return error_number(error);
+  int error = posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+  if (error == 0) error = posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
+  Error result = error != 0 ? error_number(error) : spawn(request, argv, &actions, pid);
+  posix_spawn_file_actions_destroy(&actions);  // only fails for an object never made
+  return result;
 }
 
 }  // namespace
@@ -272,8 +345,14 @@ Error run_process(const ProcessRequest& request, ProcessOutcome* outcome) {
   // exec) lets the kernel reap the child, and the wait then finds none.
   // Only fails for an invalid signal number; SIGCHLD is always valid.
   (void)signal(SIGCHLD, SIG_DFL);
+  int output[2] = {-1, -1};  // read end, write end
+  if (request.capture_output && pipe2(output, O_CLOEXEC) != 0) return last_error();
   pid_t pid;
-  if (Error error = spawn(request, argv.data(), &pid)) return error;
+  Error start_failure = spawn_with_output(request, argv.data(), output[1], &pid);
+  Error captured = request.capture_output
+                       ? collect_output(!start_failure, output[0], output[1], &outcome->output)
+                       : Error{};
+  if (start_failure) return start_failure;
   int status;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return last_error();
@@ -285,7 +364,7 @@ Error run_process(const ProcessRequest& request, ProcessOutcome* outcome) {
     outcome->exited = false;
     outcome->code = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   }
-  return {};
+  return captured;
 }
 
 }  // namespace platform

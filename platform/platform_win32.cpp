@@ -7,9 +7,12 @@
 #include <stdio.h>
 #include <string.h>
 #include <windows.h>
+#include <winioctl.h>
 
 #include <algorithm>
+#include <cstddef>
 
+#include "child_output.h"
 #include "platform.h"
 
 // The C runtime must not expand * and ? in the command line: the generator
@@ -141,11 +144,55 @@ void to_binary_mode(FILE* stream) {
   if (descriptor >= 0 && _get_osfhandle(descriptor) != -1) (void)_setmode(descriptor, _O_BINARY);
 }
 
-// The environment block as the process started with it; kept for the whole
-// run, since environment_variable hands out pointers into it.
-const char* environment_block() {
+// The environment block as last read: at the start and after each change.
+// Every block is kept for the whole run, since environment_variable hands
+// out pointers into them.
+const char*& environment_block() {
   static const char* block = GetEnvironmentStringsA();
   return block;
+}
+
+// Reads what identifies a file (links followed); ERROR_SUCCESS or the code.
+DWORD read_file_information(const char* path, BY_HANDLE_FILE_INFORMATION* info) {
+  // No access rights needed to read a file's identity; directories included.
+  HANDLE file =
+      CreateFileA(path, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetLastError();
+  DWORD code = GetFileInformationByHandle(file, info) ? ERROR_SUCCESS : GetLastError();
+  CloseHandle(file);  // only read from; nothing to lose
+  return code;
+}
+
+std::uint64_t joined(DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; }
+
+// The head of a symbolic link's reparse data, as FSCTL_GET_REPARSE_POINT
+// gives it (REPARSE_DATA_BUFFER of the driver kit, which windows.h lacks).
+struct SymbolicLinkData {
+  DWORD tag;
+  WORD data_length;
+  WORD reserved;
+  WORD substitute_offset;
+  WORD substitute_length;
+  WORD print_offset;
+  WORD print_length;
+  ULONG flags;
+  WCHAR names[1];
+};
+
+// A pipe for the child's standard output and error: the read end stays with
+// this process, the write end is inherited.
+Error make_output_pipe(HANDLE* read_end, HANDLE* write_end) {
+  HANDLE write_here;
+  if (!CreatePipe(read_end, &write_here, nullptr, 0)) return last_error();
+  // DuplicateHandle makes an inheritable copy where SetHandleInformation
+  // cannot (95/98/Me).
+  HANDLE process = GetCurrentProcess();
+  if (DuplicateHandle(process, write_here, process, write_end, 0, TRUE,
+                      DUPLICATE_SAME_ACCESS | DUPLICATE_CLOSE_SOURCE))
+    return {};
+  Error error = last_error();
+  CloseHandle(*read_end);  // never used; the failure to duplicate is reported
+  return error;
 }
 
 std::string windows_directory(UINT (*query)(LPSTR, UINT)) {
@@ -294,6 +341,12 @@ Error write_all(Handle handle, const void* buffer, std::size_t size, std::size_t
 
 Error close_handle(Handle handle) { return CloseHandle(native(handle)) ? Error{} : last_error(); }
 
+Error set_modified_now(Handle handle) {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return SetFileTime(native(handle), nullptr, nullptr, &now) ? Error{} : last_error();
+}
+
 std::string error_text(Error error) {
   char* text = nullptr;
   DWORD length = FormatMessageA(
@@ -312,26 +365,27 @@ Error query_attributes(const char* path) {
   return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES ? Error{} : last_error();
 }
 
+Error file_identity(const char* path, FileIdentity* identity) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (DWORD code = read_file_information(path, &info)) return system_error(code);
+  identity->volume = info.dwVolumeSerialNumber;
+  identity->file = joined(info.nFileIndexHigh, info.nFileIndexLow);
+  identity->size = static_cast<std::int64_t>(joined(info.nFileSizeHigh, info.nFileSizeLow));
+  identity->modified = static_cast<std::int64_t>(
+      joined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
+  return {};
+}
+
 Error same_file(const char* first, const char* second, bool* same) {
   *same = false;
   BY_HANDLE_FILE_INFORMATION info[2];
   const char* names[2] = {first, second};
   for (int i = 0; i < 2; ++i) {
-    // No access rights needed to read a file's identity; directories included.
-    HANDLE file = CreateFileA(names[i], 0, kShareAll, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-      DWORD code = GetLastError();
-      // Only a name that certainly does not exist (or cannot) answers "different".
-      if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ||
-          code == ERROR_INVALID_NAME)
-        return {};
-      return system_error(code);
-    }
-    BOOL known = GetFileInformationByHandle(file, &info[i]);
-    Error error = known ? Error{} : last_error();
-    CloseHandle(file);  // only read from; nothing to lose
-    if (error) return error;
+    DWORD code = read_file_information(names[i], &info[i]);
+    // Only a name that certainly does not exist (or cannot) answers "different".
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME)
+      return {};
+    if (code != ERROR_SUCCESS) return system_error(code);
   }
   *same = info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
           info[0].nFileIndexHigh == info[1].nFileIndexHigh &&
@@ -348,6 +402,81 @@ Error rename_replace(const char* from, const char* to) {
 }
 
 Error remove_file(const char* path) { return DeleteFileA(path) ? Error{} : last_error(); }
+
+Error query_link(const char* path, bool* link) {
+  *link = false;
+  DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return last_error();
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return {};
+  // A reparse point is a symbolic link by its tag (others are mount points,
+  // deduplicated files, ...).
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA(path, &entry);
+  if (search == INVALID_HANDLE_VALUE) return last_error();
+  FindClose(search);  // only read from; nothing to lose
+  *link = entry.dwReserved0 == IO_REPARSE_TAG_SYMLINK;
+  return {};
+}
+
+Error read_link(const char* path, std::string* text) {
+  HANDLE file = CreateFileA(path, 0, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return last_error();
+  std::vector<char> buffer(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+  DWORD size = 0;
+  BOOL read = DeviceIoControl(file, FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer.data(),
+                              static_cast<DWORD>(buffer.size()), &size, nullptr);
+  Error error = read ? Error{} : last_error();
+  CloseHandle(file);  // only read from; nothing to lose
+  if (error) return error;
+  const auto* data = reinterpret_cast<const SymbolicLinkData*>(buffer.data());
+  if (size < offsetof(SymbolicLinkData, names) || data->tag != IO_REPARSE_TAG_SYMLINK ||
+      offsetof(SymbolicLinkData, names) + data->print_offset + data->print_length > size)
+    return system_error(ERROR_NOT_A_REPARSE_POINT);
+  // The name as it was made (the print name), in this program's code page.
+  const WCHAR* name = data->names + data->print_offset / sizeof(WCHAR);
+  int length = data->print_length / static_cast<int>(sizeof(WCHAR));
+  int bytes = WideCharToMultiByte(CP_ACP, 0, name, length, nullptr, 0, nullptr, nullptr);
+  std::string converted(static_cast<std::size_t>(bytes), '\0');
+  if (length > 0 && (bytes == 0 || WideCharToMultiByte(CP_ACP, 0, name, length, converted.data(),
+                                                       bytes, nullptr, nullptr) == 0))
+    return last_error();
+  *text = std::move(converted);
+  return {};
+}
+
+Error make_link(const char* target, const char* name) {
+  // Looked up when used: the programs must still start on systems before
+  // Vista, which lack it.
+  using CreateLink = BOOLEAN(APIENTRY*)(LPCSTR, LPCSTR, DWORD);
+  FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), "CreateSymbolicLinkA");
+  if (found == nullptr) return system_error(ERROR_CALL_NOT_IMPLEMENTED);
+  auto create = reinterpret_cast<CreateLink>(reinterpret_cast<void*>(found));
+  // Without administrator rights a link needs developer mode and this flag,
+  // which systems older than it refuse as an invalid parameter.
+  if (create(name, target, SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) return {};
+  if (GetLastError() == ERROR_INVALID_PARAMETER && create(name, target, 0)) return {};
+  return last_error();
+}
+
+Error current_directory(std::string* path) {
+  std::string buffer(MAX_PATH, '\0');
+  for (;;) {
+    DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (length == 0) return last_error();
+    if (length < buffer.size()) {
+      // The count may be of characters rather than bytes (Wine, UTF-8).
+      buffer.resize(strlen(buffer.c_str()));
+      *path = std::move(buffer);
+      return {};
+    }
+    buffer.resize(length);  // the room it needs, terminator included
+  }
+}
+
+Error change_directory(const char* path) {
+  return SetCurrentDirectoryA(path) ? Error{} : last_error();
+}
 
 const char* raw_command_line() { return GetCommandLineA(); }
 
@@ -374,6 +503,15 @@ const char* environment_variable(const char* name) {
     if (strncmp(entry, name, length) == 0 && entry[length] == '=') return entry + length + 1;
   }
   return nullptr;
+}
+
+Error set_environment_variable(const char* name, const char* value) {
+  if (!SetEnvironmentVariableA(name, value)) return last_error();
+  // The old block stays: environment_variable may have handed out pointers into it.
+  const char* block = GetEnvironmentStringsA();
+  if (block == nullptr) return last_error();
+  environment_block() = block;
+  return {};
 }
 
 Error list_directory(const char* directory, std::vector<std::string>* names) {
@@ -419,13 +557,24 @@ Error run_process(const ProcessRequest& request, ProcessOutcome* outcome) {
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = inheritable_standard(STD_INPUT_HANDLE);
-  startup.hStdOutput = inheritable_standard(STD_OUTPUT_HANDLE);
-  startup.hStdError = inheritable_standard(STD_ERROR_HANDLE);
+  HANDLE output[2] = {nullptr, nullptr};  // read end, write end
+  if (request.capture_output) {
+    if (Error error = make_output_pipe(&output[0], &output[1])) return error;
+    startup.hStdOutput = startup.hStdError = output[1];
+  } else {
+    startup.hStdOutput = inheritable_standard(STD_OUTPUT_HANDLE);
+    startup.hStdError = inheritable_standard(STD_ERROR_HANDLE);
+  }
   PROCESS_INFORMATION process = {};
   // No search for the program here: it is a path, found above if need be.
-  if (!CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                      nullptr, &startup, &process))
-    return last_error();
+  Error start_failure = CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                                       0, nullptr, nullptr, &startup, &process)
+                            ? Error{}
+                            : last_error();
+  Error captured = request.capture_output ? collect_output(!start_failure, portable(output[0]),
+                                                           portable(output[1]), &outcome->output)
+                                          : Error{};
+  if (start_failure) return start_failure;
   CloseHandle(process.hThread);  // never used; closing it cannot fail in a way that matters
   Error error;
   DWORD code = 0;
@@ -438,7 +587,7 @@ Error run_process(const ProcessRequest& request, ProcessOutcome* outcome) {
   // what a signal is elsewhere.
   outcome->exited = (code & 0xC0000000u) != 0xC0000000u;
   outcome->code = static_cast<int>(code);
-  return {};
+  return captured;
 }
 
 }  // namespace platform

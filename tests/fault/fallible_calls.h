@@ -24,5 +24,13 @@ VORLIX_FALLIBLE(kRename, rename_no_replace, (const char* from, const char* to), 
 VORLIX_FALLIBLE(kRename, rename_replace, (const char* from, const char* to), (from, to), std::string(from) + " " + to, )
 VORLIX_FALLIBLE(kRemove, remove_file, (const char* path), (path), path, )
 VORLIX_FALLIBLE(kList, list_directory, (const char* directory, std::vector<std::string>* names), (directory, names), directory, )
+VORLIX_FALLIBLE(kWrite, set_modified_now, (Handle handle), (handle), describe_handle(handle), )
+VORLIX_FALLIBLE(kIdentity, file_identity, (const char* path, FileIdentity* identity), (path, identity), path, )
+VORLIX_FALLIBLE(kExist, query_link, (const char* path, bool* link), (path, link), path, *link = false)
+VORLIX_FALLIBLE(kRead, read_link, (const char* path, std::string* text), (path, text), std::string("l ") + path, )
+VORLIX_FALLIBLE(kOpen, make_link, (const char* target, const char* name), (target, name), std::string("l ") + name, )
+VORLIX_FALLIBLE(kDirectory, current_directory, (std::string* path), (path), ".", )
+VORLIX_FALLIBLE(kDirectory, change_directory, (const char* path), (path), path, )
+VORLIX_FALLIBLE(kEnvironment, set_environment_variable, (const char* name, const char* value), (name, value), name, )
 VORLIX_FALLIBLE(kSpawn, run_process, (const ProcessRequest& request, ProcessOutcome* outcome), (request, outcome), request.program, )
 // clang-format on

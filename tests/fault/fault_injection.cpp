@@ -8,8 +8,9 @@
 // PROGRAM is the file name of the running program (vorlix or vorlixsync),
 // so a setting inherited by the update tool only hits the program it names.
 // KIND is open, read, write, close, exist, identity (whether two names are
-// one file), rename, remove, list (a directory listing) or spawn; which
-// calls each covers, fallible_calls.h says. A failed call does nothing,
+// one file), rename, remove, list (a directory listing), spawn, directory
+// (the current one) or environment (setting a variable); which calls each
+// covers, fallible_calls.h says. A failed call does nothing,
 // except close, which closes and then reports a failure (as a network file
 // system may).
 #include <errno.h>
@@ -46,13 +47,16 @@ enum Kind {
   kRemove,
   kList,
   kSpawn,
+  kDirectory,
+  kEnvironment,
   kKinds
 };
-const char* const kKindNames[kKinds] = {"open",     "read",   "write",  "close", "exist",
-                                        "identity", "rename", "remove", "list",  "spawn"};
+const char* const kKindNames[kKinds] = {"open",  "read",     "write",     "close",
+                                        "exist", "identity", "rename",    "remove",
+                                        "list",  "spawn",    "directory", "environment"};
 // The error each kind fails with: what a real failure of it reports most often.
-const int kKindErrors[kKinds] = {EACCES, EIO,   ENOSPC, EIO,    EACCES,
-                                 EACCES, EXDEV, EBUSY,  EACCES, ENOEXEC};
+const int kKindErrors[kKinds] = {EACCES, EIO,   ENOSPC, EIO,     EACCES, EACCES,
+                                 EXDEV,  EBUSY, EACCES, ENOEXEC, EACCES, ENOMEM};
 
 struct Plan {
   int kind = -1;  // none
