@@ -38,17 +38,20 @@
 #include <string>
 #include <vector>
 
+#include "platform.h"
 #include "step_options.h"
 #include "step_run.h"
-#include "system.h"
+#include "stream_text.h"
 
 int main(int argc, char** argv) {
+  platform::start_up();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   vorlixstep::StepOptions options;
   std::string problem = vorlixstep::parse_step_options(arguments, &options);
   if (!problem.empty()) {
     // Nothing else can be reported when standard error fails.
-    (void)vorlixstep::write_stream(2, "vorlixstep: " + problem + "\n" + vorlixstep::kStepUsage);
+    (void)vorlixstep::write_text(platform::standard_error(),
+                                 "vorlixstep: " + problem + "\n" + vorlixstep::kStepUsage);
     return 2;
   }
   return vorlixstep::run_step(options);

@@ -1,14 +1,20 @@
 #include "step_run.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "depfile.h"
-#include "system.h"
+#include "platform.h"
+#include "stream_text.h"
 
 namespace vorlixstep {
 
 namespace {
+
+using platform::Error;
+using platform::error_text;
 
 // A path given on the command line, as seen from the directory the step
 // started in, so that changing into the header directory keeps its meaning.
@@ -26,9 +32,37 @@ std::string base_name(const std::string& path) {
 int fail(const std::string& output, const std::string& reason) {
   // Standard error is the last place left to report to: its failures can
   // only change nothing.
-  (void)write_stream(2, output);
-  (void)write_stream(2, "vorlixstep: " + reason + "\n");
+  (void)write_text(platform::standard_error(), output);
+  (void)write_text(platform::standard_error(), "vorlixstep: " + reason + "\n");
   return 1;
+}
+
+// What a name is, without following a link. A name that cannot be examined
+// counts as missing: making it, or finding the header, then fails.
+enum class EntryKind { missing, link, other };
+EntryKind entry_kind(const std::string& path) {
+  bool link = false;
+  if (platform::query_link(path.c_str(), &link)) return EntryKind::missing;
+  return link ? EntryKind::link : EntryKind::other;
+}
+
+// Which file a name designates and when its text last changed, or nothing
+// when it cannot be examined (it is not there).
+std::optional<platform::FileIdentity> identity_of(const std::string& path) {
+  platform::FileIdentity identity;
+  if (platform::file_identity(path.c_str(), &identity)) return std::nullopt;
+  return identity;
+}
+
+// Creates or truncates path, writes text and makes its modification time now.
+Error write_file(const std::string& path, std::string_view text) {
+  platform::Handle handle;
+  if (Error error = platform::create_for_writing(path.c_str(), &handle)) return error;
+  Error error = write_text(handle, text);
+  // Truncating an empty file need not change its time: a stamp must.
+  if (!error) error = platform::set_modified_now(handle);
+  Error closed = platform::close_handle(handle);
+  return error ? error : closed;
 }
 
 // Makes sure a link named like the source, in the current directory, leads
@@ -40,13 +74,17 @@ std::string link_to(const std::string& source) {
   switch (entry_kind(name)) {
     case EntryKind::missing:
       break;
-    case EntryKind::other:
-      if (same_file(name, source)) return "";
+    case EntryKind::other: {
+      bool same = false;
+      if (Error error = platform::same_file(name.c_str(), source.c_str(), &same))
+        return "cannot compare " + name + " with " + source + ": " + error_text(error);
+      if (same) return "";
       return name + " exists and is not a link to " + source +
              "; vorlixstep replaces only the links it makes";
+    }
     case EntryKind::link: {
       std::string text;
-      if (SystemError error = read_link(name, &text))
+      if (Error error = platform::read_link(name.c_str(), &text))
         return "cannot read the link " + name + ": " + error_text(error);
       if (text == source) return "";
       if (text.empty() || text.front() != '/' || base_name(text) != name)
@@ -55,27 +93,28 @@ std::string link_to(const std::string& source) {
       // A link this step made for a source that has moved: replaced at once,
       // so that no build ever sees the name missing.
       const std::string temporary = name + ".vorlixstep-link";
-      (void)remove_name(temporary);  // a leftover of a step that was stopped; may be absent
-      if (SystemError error = make_link(source, temporary))
+      // A leftover of a step that was stopped; may be absent.
+      (void)platform::remove_file(temporary.c_str());
+      if (Error error = platform::make_link(source.c_str(), temporary.c_str()))
         return "cannot make the link " + temporary + ": " + error_text(error);
-      if (SystemError error = rename_over(temporary, name))
+      if (Error error = platform::rename_replace(temporary.c_str(), name.c_str()))
         return "cannot replace the link " + name + ": " + error_text(error);
       return "";
     }
   }
-  if (SystemError error = make_link(source, name))
+  if (Error error = platform::make_link(source.c_str(), name.c_str()))
     return "cannot make the link " + name + ": " + error_text(error);
   return "";
 }
 
 // Why a run of vorlix -C did not leave the header up to date, or "".
-std::string run_failure(const CapturedRun& run, const std::string& header) {
+std::string run_failure(const platform::ProcessOutcome& run, const std::string& header) {
   if (!run.exited) return "vorlix was ended by signal " + std::to_string(run.code);
   if (run.code != 0) return "vorlix exited with status " + std::to_string(run.code);
   // vorlix does not pass vorlixsync's outcome on: the files tell it.
   if (entry_kind(header + "__") != EntryKind::missing)
     return "vorlixsync did not take " + header + "__, so " + header + " is not up to date";
-  if (!identity_of(header).exists) return header + " was not written";
+  if (!identity_of(header)) return header + " was not written";
   return "";
 }
 
@@ -83,7 +122,7 @@ std::string run_failure(const CapturedRun& run, const std::string& header) {
 
 int run_step(const StepOptions& options) {
   std::string start;
-  if (SystemError error = current_directory(&start))
+  if (Error error = platform::current_directory(&start))
     return fail("", "cannot read the current directory: " + error_text(error));
   const std::string directory = from_start(start, options.directory);
   const std::string vorlix = options.vorlix.find('/') == std::string::npos
@@ -94,7 +133,7 @@ int run_step(const StepOptions& options) {
   const std::string where = options.directory.empty() ? "" : options.directory + "/";
 
   if (!directory.empty()) {
-    if (SystemError error = change_directory(directory))
+    if (Error error = platform::change_directory(directory.c_str()))
       return fail("", "cannot enter " + options.directory + ": " + error_text(error));
   }
   if (!options.link_source.empty()) {
@@ -106,34 +145,39 @@ int run_step(const StepOptions& options) {
   // change PATH: the plain POSIX shell finds the vorlixsync put first here.
   if (!options.sync_directory.empty()) {
     std::string path = from_start(start, options.sync_directory);
-    if (const char* outside = environment_variable("PATH")) path += std::string(":") + outside;
-    if (SystemError error = set_environment_variable("PATH", path))
+    if (const char* outside = platform::environment_variable("PATH"))
+      path += std::string(":") + outside;
+    if (Error error = platform::set_environment_variable("PATH", path.c_str()))
       return fail("", "cannot set PATH: " + error_text(error));
   }
-  if (SystemError error = set_environment_variable("SHELL", "/bin/sh"))
+  if (Error error = platform::set_environment_variable("SHELL", "/bin/sh"))
     return fail("", "cannot set SHELL: " + error_text(error));
 
-  std::vector<std::string> command = {vorlix, options.source_argument, "-C"};
-  if (options.line_directives) command.push_back("-L");
-  const FileIdentity before = identity_of(options.header);
-  CapturedRun run;
-  if (SystemError error = run_captured(command, &run))
+  // Both output streams into one pipe, so that a failure shows them in order.
+  platform::ProcessRequest request;
+  request.program = vorlix;
+  request.search = vorlix.find('/') == std::string::npos;
+  request.arguments = {vorlix, options.source_argument, "-C"};
+  if (options.line_directives) request.arguments.push_back("-L");
+  request.capture_output = true;
+  const std::optional<platform::FileIdentity> before = identity_of(options.header);
+  platform::ProcessOutcome run;
+  if (Error error = platform::run_process(request, &run))
     return fail(run.output, "cannot run " + vorlix + ": " + error_text(error));
   std::string problem = run_failure(run, options.header);
   if (!problem.empty()) return fail(run.output, where + options.source_argument + ": " + problem);
 
   if (!depfile.empty()) {
     std::string text = depfile_text(options.stamp, where + options.header);
-    if (SystemError error = write_file(depfile, text))
+    if (Error error = write_file(depfile, text))
       return fail("", "cannot write " + options.depfile + ": " + error_text(error));
   }
   if (!stamp.empty()) {
-    if (SystemError error = write_file(stamp, ""))
+    if (Error error = write_file(stamp, ""))
       return fail("", "cannot write " + options.stamp + ": " + error_text(error));
   }
-  const FileIdentity after = identity_of(options.header);
-  if (before.exists && !(before == after)) {
-    if (SystemError error = write_stream(1, options.header + " updated.\n"))
+  if (before && before != identity_of(options.header)) {
+    if (Error error = write_text(platform::standard_output(), options.header + " updated.\n"))
       return fail("", "cannot write to standard output: " + error_text(error));
   }
   return 0;

@@ -44,7 +44,8 @@ class Step(unittest.TestCase):
                    "--link", "src.v2/ring.c", "--header", "ring.h", "--stamp",
                    "headers/ring.h.stamp", "--depfile", "headers/ring.h.stamp.d"]
         r = subprocess.run(command + list(options) + ["ring.c"], cwd=self.tmp,
-                           env=env or self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                           env=env or self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                           timeout=120)  # a step that stops reading its pipe hangs
         return r.returncode, r.stdout.decode(), r.stderr.decode()
 
     def path(self, name):
@@ -126,6 +127,24 @@ class Step(unittest.TestCase):
             "fake vorlix",
             "vorlixstep: headers/ring.c: vorlixsync did not take ring.h__, so ring.h is not "
             "up to date"])
+        self.assertFalse(os.path.exists(self.path("ring.h.stamp")))
+
+    def test_output_beyond_a_pipe_buffer_comes_whole_and_in_order(self):
+        # Far more than a pipe holds, on both streams in turn: the step reads
+        # while the generator writes, and keeps the order of the lines.
+        fake = os.path.join(self.tmp, "chatty-vorlix")
+        with open(fake, "w") as f:
+            f.write('#!/bin/sh\ni=0\nwhile [ $i -lt 3000 ]; do\n'
+                    '  echo "out $i: a line of what the generator says"\n'
+                    '  echo "err $i" >&2\n  i=$((i + 1))\ndone\nexit 3\n')
+        os.chmod(fake, 0o755)
+        status, out, err = self.step("--vorlix", fake)
+        self.assertEqual((status, out), (1, ""))
+        expected = []
+        for i in range(3000):
+            expected += ["out %d: a line of what the generator says" % i, "err %d" % i]
+        expected.append("vorlixstep: headers/ring.c: vorlix exited with status 3")
+        self.assertEqual(err.splitlines(), expected)
         self.assertFalse(os.path.exists(self.path("ring.h.stamp")))
 
     def test_the_callers_shell_is_not_used(self):
