@@ -136,9 +136,59 @@ function(_vorlix_check_follow target)
   endforeach()
 endfunction()
 
-# The command that links an object with itself: the compiler driver with the
-# flags that choose the target machine, as a partial link that needs no
-# start files, libraries or main.
+# The linker that the compiler driver runs for a partial link with the
+# project's flags, and the emulation it gives it ("ld;elf_x86_64"), worked
+# out once per language; empty where the driver's command does not tell
+# them. The checks run that linker themselves: the driver (and with GCC
+# collect2) around it cost more than the link.
+function(_vorlix_check_linker language flags out_var)
+  get_property(known GLOBAL PROPERTY VORLIX_CHECK_LINKER_${language} SET)
+  if(NOT known)
+    set(linker "")
+    set(compiler "${CMAKE_${language}_COMPILER}")
+    # The driver shows its commands (-###) only for an input that exists.
+    set(probe_dir "${CMAKE_BINARY_DIR}/CMakeFiles/vorlix_check")
+    file(MAKE_DIRECTORY "${probe_dir}")
+    file(TOUCH "${probe_dir}/vorlix-check-in.o")
+    execute_process(
+      COMMAND "${compiler}" ${flags} -r -nostdlib "-###" -o vorlix-check-out.o vorlix-check-in.o
+      WORKING_DIRECTORY "${probe_dir}"
+      RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    # The linker's line names the output and gives -m and -r (Clang quotes
+    # every word, GCC some).
+    string(REPLACE ";" "," output "${output}")
+    string(REPLACE "\n" ";" lines "${output}")
+    foreach(line IN LISTS lines)
+      if(status EQUAL 0 AND line MATCHES "vorlix-check-out\\.o"
+         AND line MATCHES " \"?-r\"?( |$)"
+         AND line MATCHES "^ *\"?([^\" ]+)\"? .* \"?-m\"? +\"?([A-Za-z0-9_]+)\"?( |$)")
+        set(program "${CMAKE_MATCH_1}")
+        set(emulation "${CMAKE_MATCH_2}")
+        if(program MATCHES "(^|/)collect2(\\.exe)?$")
+          # GCC: collect2 runs the linker the driver names for "ld".
+          execute_process(COMMAND "${compiler}" ${flags} -print-prog-name=ld
+                          RESULT_VARIABLE ld_status OUTPUT_VARIABLE program
+                          OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+          if(NOT ld_status EQUAL 0)
+            set(program "")
+          endif()
+        endif()
+        if(program MATCHES "(^|/)[^/]*ld[^/]*$")
+          set(linker "${program};${emulation}")
+        endif()
+      endif()
+    endforeach()
+    set_property(GLOBAL PROPERTY VORLIX_CHECK_LINKER_${language} "${linker}")
+  endif()
+  get_property(linker GLOBAL PROPERTY VORLIX_CHECK_LINKER_${language})
+  set(${out_var} "${linker}" PARENT_SCOPE)
+endfunction()
+
+# The command that links an object with itself into a relocatable object
+# (no start files, libraries or main): the linker found above, run
+# directly, or where it is unknown or the target's options may choose
+# another machine or linker, the compiler driver with the flags that choose
+# the target machine and the target's options.
 function(_vorlix_check_link_command target language object output out_var)
   separate_arguments(flags NATIVE_COMMAND
                      "${CMAKE_${language}_COMPILER_ARG1} ${CMAKE_${language}_FLAGS}")
@@ -148,11 +198,26 @@ function(_vorlix_check_link_command target language object output out_var)
   if(CMAKE_SYSROOT AND CMAKE_${language}_SYSROOT_FLAG)
     list(APPEND flags "${CMAKE_${language}_SYSROOT_FLAG}${CMAKE_SYSROOT}")
   endif()
-  set(${out_var}
-      "${CMAKE_${language}_COMPILER}" ${flags}
-      "$<FILTER:$<TARGET_PROPERTY:${target},COMPILE_OPTIONS>,EXCLUDE,^SHELL:>"
-      -r -nostdlib -o "${output}" "${object}" "${object}"
-      PARENT_SCOPE)
+  set(options "$<TARGET_PROPERTY:${target},COMPILE_OPTIONS>")
+  _vorlix_check_linker(${language} "${flags}" linker)
+  if(linker)
+    # Inside a condition below, the words must not close it.
+    string(REPLACE ">" "$<ANGLE-R>" flags "${flags}")
+  endif()
+  set(driver "${CMAKE_${language}_COMPILER}" ${flags}
+             "$<FILTER:${options},EXCLUDE,^SHELL:>" -r -nostdlib)
+  if(linker)
+    list(GET linker 0 program)
+    list(GET linker 1 emulation)
+    set(machine "$<BOOL:$<FILTER:${options},INCLUDE,^(-m(16|32|x32|64)|--?target|-fuse-ld|-B|SHELL:)>>")
+    # Each command is one argument until the condition is decided.
+    string(REPLACE ";" "$<SEMICOLON>" driver "${driver}")
+    set(linker_command "$<${machine}:${driver}>"
+                       "$<$<NOT:${machine}>:${program}$<SEMICOLON>-m$<SEMICOLON>${emulation}$<SEMICOLON>-r>")
+  else()
+    set(linker_command ${driver})
+  endif()
+  set(${out_var} ${linker_command} -o "${output}" "${object}" "${object}" PARENT_SCOPE)
 endfunction()
 
 # Checks the header <header> of <source> for <target> in each of <languages>.
@@ -293,7 +358,10 @@ function(_vorlix_check_header target source header languages)
     # a header is named where it starts, also where the compiler only sees
     # the end of input (a brace on an exported head's line). A static
     # function of a header is used by its includers, not by the check.
-    set(options -g1 -gdwarf-4 -Wno-unused-function)
+    # -fno-lto: the object holds the code the linker reads, not the
+    # compiler's intermediate form, whatever the target's options say;
+    # -pipe: no temporary assembler file.
+    set(options -pipe -g1 -gdwarf-4 -Wno-unused-function -fno-lto)
     if(language STREQUAL "C" OR compiler_id MATCHES "Clang")
       list(APPEND options -Wmissing-prototypes)
     else()
