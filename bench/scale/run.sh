@@ -11,6 +11,8 @@
 #   bench/scale/run.sh [BUILD_DIR] [WORK_DIR] [N...]   (defaults: build,
 #                                                      /tmp/vorlix-scale, 1000 3000)
 #
+# ROWS="check full-build" in the environment runs only the rows it names.
+#
 # Needs Python 3, CMake, Ninja and a C compiler. Run by hand, on a quiet
 # machine: the builds use every core.
 set -euo pipefail
@@ -32,6 +34,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 export PATH="$prefix/bin:$PATH" SHELL=/bin/sh
 
 paired() { python3 "$here/../paired.py" "$@"; }
+# Whether ROWS (empty: every row) names the row $1.
+wanted() { [ -z "${ROWS:-}" ] || [[ " $ROWS " == *" $1 "* ]]; }
 row() {
   # name, what, "ratio gen-seconds hand-seconds", target
   read -r ratio seconds_a seconds_b <<<"$3"
@@ -67,26 +71,26 @@ for count in "${counts[@]}"; do
   } >"$plain/build.ninja"
 
   echo "N=$count, -j$jobs: generated / hand-written (median seconds of each)"
-  row configure "cmake -G Ninja from nothing" \
+  ! wanted configure || row configure "cmake -G Ninja from nothing" \
     "$(paired 7 "$configure_gen" "$configure_hand" "rm -rf $gen/build" "rm -rf $hand/build")" "<= 3"
-  row full-build "ninja after ninja -t clean" \
+  ! wanted full-build || row full-build "ninja after ninja -t clean" \
     "$(paired 5 "ninja -C $gen/build -j $jobs" "ninja -C $hand/build -j $jobs" \
        "ninja -C $gen/build -t clean" "ninja -C $hand/build -t clean")" "<= 1.2"
   # Both logs as ninja keeps them between builds: the rounds above appended
   # an entry per output each time.
   ninja -C "$gen/build" -t recompact && ninja -C "$hand/build" -t recompact
-  row no-op "ninja with nothing changed" \
+  ! wanted no-op || row no-op "ninja with nothing changed" \
     "$(paired 21 "ninja -C $gen/build -j $jobs" "ninja -C $hand/build -j $jobs")" "<= 1.5"
-  row body-edit "ninja after a body edit of one module" \
+  ! wanted body-edit || row body-edit "ninja after a body edit of one module" \
     "$(paired 7 "ninja -C $gen/build -j $jobs" "ninja -C $hand/build -j $jobs" \
        "python3 $here/edit.py body $gen $count" "python3 $here/edit.py body $hand $count")" "-"
-  row export-edit "ninja after an export edit of the hub (21 compiles)" \
+  ! wanted export-edit || row export-edit "ninja after an export edit of the hub (21 compiles)" \
     "$(paired 7 "ninja -C $gen/build -j $jobs" "ninja -C $hand/build -j $jobs" \
        "python3 $here/edit.py export $gen $count" "python3 $here/edit.py export $hand $count")" "-"
-  row header-step "vorlix_headers / plain vorlix -C of all sources" \
+  ! wanted header-step || row header-step "vorlix_headers / plain vorlix -C of all sources" \
     "$(paired 7 "ninja -C $gen/build -j $jobs vorlix_headers" "ninja -C $plain -j $jobs" \
        "ninja -C $gen/build -t clean vorlix_headers" "ninja -C $plain -t clean")" "<= 1.3"
-  row check "full build with CHECK / without (both generated)" \
+  ! wanted check || row check "full build with CHECK / without (both generated)" \
     "$(paired 5 "ninja -C $check/build -j $jobs" "ninja -C $gen/build -j $jobs" \
        "ninja -C $check/build -t clean" "ninja -C $gen/build -t clean")" "<= 1.3"
 done
