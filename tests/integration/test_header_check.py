@@ -148,7 +148,17 @@ endforeach()
 # The same sources without the check: every one of them builds.
 add_library(unchecked STATIC {sources})
 vorlix_generate_headers(unchecked SOURCES {sources})
+# A body trap whose target's options may choose another linker: its check
+# links through the compiler driver.
+add_library(driver_body STATIC body.c)
+target_compile_options(driver_body PRIVATE -fuse-ld=bfd)
+vorlix_generate_headers(driver_body SOURCES body.c CHECK)
 """
+
+# The partial link of a check: the linker run directly, with its emulation,
+# or the compiler driver.
+DIRECT_LINK = re.compile(r"(^|[\s/])[\w.+-]*ld(\.\w+)? -m \w+ -r -o \S+linked-C\.o ", re.M)
+DRIVER_LINK = re.compile(r"-fuse-ld=bfd -r -nostdlib -o \S+linked-C\.o ")
 
 TRAP_MAKEFILE = """VORLIX_SOURCES := $(TRAP).c
 VORLIX_OUTDIR := generated-$(TRAP)
@@ -250,15 +260,20 @@ class TrapChecks(unittest.TestCase):
                     "-DCMAKE_PREFIX_PATH=" + PREFIX, "-DCMAKE_C_COMPILER=" + compilers],
                    self.tmp, self.env)
             eb.run([CMAKE, "--build", build, "--target", "unchecked"], self.tmp, self.env)
-            for name in TRAPS:
-                source = os.path.join(directory, name + ".c")
-                status, out = run_status([CMAKE, "--build", build, "--target", name], self.tmp,
-                                         self.env)
+            for name in list(TRAPS) + ["driver_body"]:
+                trap = name.replace("driver_", "")
+                source = os.path.join(directory, trap + ".c")
+                status, out = run_status([CMAKE, "--build", build, "--target", name, "--verbose"],
+                                         self.tmp, self.env)
                 try:
                     self.assertNotEqual(status, 0, out)
-                    self.assert_names_the_line(out, source, name)
+                    self.assert_names_the_line(out, source, trap)
+                    if trap in ("body", "constant", "initialised"):
+                        # Definitions, which the link shows.
+                        link = DRIVER_LINK if name.startswith("driver_") else DIRECT_LINK
+                        self.assertRegex(out, link)
                     self.assertIsNone(IN_HEADER.search(out), out)
-                    with open(os.path.join(build, "vorlix_headers", name, name + ".h"),
+                    with open(os.path.join(build, "vorlix_headers", name, trap + ".h"),
                               "rb") as f:
                         self.assertNotIn(b"#line", f.read())
                 except AssertionError as failure:
