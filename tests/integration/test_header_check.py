@@ -5,7 +5,9 @@ VORLIX_CHECK and vorlix-check.
   goes unnoticed without the check (the build succeeds) and fails the check
   with a message at the source file (absolute path) and the line of the
   mistake; the spelling the README recommends passes. With GCC and Clang
-  (CMake) and with GNU make.
+  (CMake) and with GNU make. CMake's checks link with the linker itself, and
+  through the compiler driver where the target's options may choose another
+  linker.
 - A clean six-module C/C++ project passes with the check in CMake+Ninja,
   CMake+Unix Makefiles and GNU make; its checks follow the program's include
   directories, definitions, options and C++ standard; its no-op build runs no
