@@ -1,56 +1,439 @@
-"""The example module and header shown in the README and in vorlix(1) are
-what vorlix writes from that module.
+"""The README, the files in doc/ and vorlix(1) show what the programs do.
 
-Run as: test_documented_examples.py VORLIX README MAN_PAGE
+A fenced block marked `sh` is a command a reader may copy. Every such block
+is known here by its first line: RUN lists those the walkthrough runs, as
+shown, in a copy of the checkout with HOME in a temporary directory;
+CHECKED those it cannot run, each with the reason and what is checked
+instead. A block in neither fails the test. The C and C++ modules shown are
+run through vorlix, and a header shown after its module is what vorlix
+writes from it.
+
+Run as: test_documented_examples.py VORLIX SOURCE_DIR CMAKE [TEST...]
+(Modules and CommandBlocks read the documents and run VORLIX; Walkthrough
+and CompiledModules run the commands and the host's compilers.)
 """
+import glob
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
 
-VORLIX = README = MAN_PAGE = None
+VORLIX = SOURCE_DIR = CMAKE = None
+
+# The README's commands a new user runs, by first line, in walkthrough order.
+QUICK_START = "cmake -S . -B build && cmake --build build --target demo"
+INSTALL = 'cmake -S . -B build && cmake --build build -j "$(nproc)"'
+MAN_PAGE = 'MANPATH="$HOME/.local/share/man:" man vorlix'
+CMAKE_PROJECT = 'cmake -S . -B build -DCMAKE_PREFIX_PATH="$HOME/.local"'
+EDITOR_HEADERS = CMAKE_PROJECT + " -DCMAKE_EXPORT_COMPILE_COMMANDS=ON"
+MAKE_EXAMPLE = "make -C examples VORLIX=$PWD/build/vorlix && examples/sensor"
+NINJA_EXAMPLE = "PATH=$PWD/build:$PATH ninja -C examples"
+MESON_PROJECT = "cat > meson.build <<'EOF'"
+MESON_EXAMPLE = "PATH=$PWD/build:$PATH meson setup build-meson examples && ninja -C build-meson"
+COMMAND_LINE = "vorlix names.c"
+COMPARE_MODE = 'PATH="$HOME/.local/bin:$PATH" vorlix names.c -C'
+DEB = "(cd build && cpack -G DEB)"
+UNINSTALL = "xargs rm -f < build/install_manifest.txt"
+RUN = [QUICK_START, INSTALL, MAN_PAGE, CMAKE_PROJECT, EDITOR_HEADERS, MAKE_EXAMPLE, NINJA_EXAMPLE,
+       MESON_PROJECT, MESON_EXAMPLE,
+       COMMAND_LINE, COMPARE_MODE, UNINSTALL, DEB]
+
+TEST_COMMAND = "tests/run-all"
+DEB_INSTALL = "apt-get install ./build/vorlix_1.0.0_*.deb"
+CHECKED = {
+    TEST_COMMAND: "the whole native suite, this test among it: the packages the README "
+                  "names are checked against the script's list",
+    DEB_INSTALL: "installs into the system as root: its file name is checked against the "
+                 "package CPack makes in the walkthrough",
+    "dpkg --add-architecture i386 && apt-get update":
+        "adds the i386 architecture and installs Wine, which upgrades libc6; the Windows "
+        "stage of .ci/run runs these steps",
+    "bench/run.sh build /tmp/vorlix-bench": "runs for minutes on 256 MiB inputs",
+    "bench/scale/run.sh build /tmp/vorlix-scale          # N=1000 and N=3000":
+        "builds projects of 1,000 and 3,000 modules for about eight minutes",
+    "cmake -S . -B build -G Ninja -DCMAKE_C_COMPILER_LAUNCHER=distcc "
+    "-DCMAKE_CXX_COMPILER_LAUNCHER=distcc":
+        "needs distccd on the machines builder1 and builder2; integration.distcc compiles "
+        "the example through two local distccd daemons",
+    "CXX=clang++ cmake -S . -B build-fuzz -DVORLIX_FUZZ=ON -DVORLIX_SANITIZE=ON":
+        "a clang build with libFuzzer that fuzzes until stopped; .ci/run runs each target "
+        "for a minute",
+}
+
+DOCUMENTS = ["README.md"]
 
 
-def readme_pair():
-    """The two code blocks of the README's "A module and its header" table."""
-    with open(README, encoding="utf-8") as f:
-        text = f.read()
-    section = text.split("## A module and its header", 1)[1].split("\n## ", 1)[0]
-    return re.findall(r"```c\n(.*?)```", section, re.S)[:2]
+def documents():
+    return DOCUMENTS + sorted(os.path.relpath(p, SOURCE_DIR)
+                              for p in glob.glob(os.path.join(SOURCE_DIR, "doc", "*.md")))
+
+
+def read(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def fenced_blocks(text):
+    """(language, body) of every fenced block, in order."""
+    return re.findall(r"^```([^\n`]*)\n(.*?)^```$", text, re.S | re.M)
+
+
+def command_blocks():
+    """{first line: (document, body)} of every `sh` block."""
+    blocks = {}
+    for name in documents():
+        for language, body in fenced_blocks(read(os.path.join(SOURCE_DIR, name))):
+            if language == "sh":
+                first = body.split("\n", 1)[0]
+                assert first not in blocks, "two command blocks begin with " + first
+                blocks[first] = (name, body)
+    return blocks
+
+
+def readme_modules():
+    """(file name, source, header shown or None) of every C and C++ module of
+    the README: a block whose first line is a comment naming the file, and
+    the block right after it when that one is its header."""
+    blocks = [(lang, body) for lang, body in fenced_blocks(read(os.path.join(SOURCE_DIR,
+                                                                              "README.md")))
+              if lang in ("c", "cpp")]
+    modules, i = [], 0
+    while i < len(blocks):
+        body = blocks[i][1]
+        name = re.match(r"(?:/\*|//) (\w+\.(?:c|cpp|cxx)) - ", body)
+        assert name, "a C block that is neither a named module nor its header:\n" + body
+        name = name.group(1)
+        header = None
+        if i + 1 < len(blocks) and blocks[i + 1][1].startswith("#ifndef "):
+            header = blocks[i + 1][1]
+            i += 1
+        modules.append((name, body, header))
+        i += 1
+    return modules
 
 
 def man_pair():
     """The source and header of the man page's example (the first two
     no-fill blocks), with roff's escapes undone."""
-    with open(MAN_PAGE, encoding="utf-8") as f:
-        text = f.read()
+    text = read(os.path.join(SOURCE_DIR, "man", "vorlix.1"))
     blocks = re.findall(r"^\.nf\n(.*?)^\.fi\n", text, re.S | re.M)[:2]
     return [b.replace("\\-", "-").replace("\\e", "\\") for b in blocks]
 
 
-class DocumentedExamples(unittest.TestCase):
-    def check(self, source, header, source_name):
+def generate(directory, name, source):
+    """Writes source as name in directory, runs vorlix on it there and
+    returns the header's text with LF line ends."""
+    with open(os.path.join(directory, name), "w", encoding="utf-8") as f:
+        f.write(source)
+    r = subprocess.run([VORLIX, name], cwd=directory, stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE)
+    assert (r.returncode, r.stderr) == (0, b""), (name, r.returncode, r.stderr)
+    with open(os.path.join(directory, name.split(".", 1)[0] + ".h"), "rb") as f:
+        return f.read().decode().replace("\r\n", "\n")
+
+
+class Modules(unittest.TestCase):
+    def test_readme_modules_give_the_headers_shown(self):
+        modules = readme_modules()
+        self.assertGreaterEqual(len(modules), 4)
+        self.assertTrue(any(header for _, _, header in modules))
         with tempfile.TemporaryDirectory() as tmp:
-            with open(os.path.join(tmp, source_name), "wb") as f:
-                f.write(source.encode())
-            r = subprocess.run([VORLIX, source_name], cwd=tmp, stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE)
-            self.assertEqual((r.returncode, r.stderr), (0, b""))
-            with open(os.path.join(tmp, source_name.rsplit(".", 1)[0] + ".h"), "rb") as f:
-                written = f.read()
-        self.assertEqual(written.decode().replace("\r\n", "\n"), header)
+            for name, source, header in modules:
+                written = generate(tmp, name, source)
+                if header is not None:
+                    self.assertEqual(written, header, name)
 
-    def test_readme(self):
-        source, header = readme_pair()
-        self.check(source, header, "names.c")
-
-    def test_man_page(self):
+    def test_man_page_module_gives_the_header_shown(self):
         source, header = man_pair()
-        self.check(source, header, "list.c")
+        with tempfile.TemporaryDirectory() as tmp:
+            self.assertEqual(generate(tmp, "list.c", source), header)
+
+
+class CommandBlocks(unittest.TestCase):
+    def test_every_command_block_is_run_or_checked(self):
+        blocks = command_blocks()
+        unknown = [f"{doc}: {first}" for first, (doc, _) in blocks.items()
+                   if first not in RUN and first not in CHECKED]
+        self.assertEqual(unknown, [], "command blocks this test neither runs nor checks")
+        stale = [first for first in RUN + list(CHECKED) if first not in blocks]
+        self.assertEqual(stale, [], "commands this test knows that no document shows")
+
+    def test_no_notes_inside_code_blocks(self):
+        for name in documents():
+            for language, body in fenced_blocks(read(os.path.join(SOURCE_DIR, name))):
+                self.assertNotIn("<-", body, f"{name}: a note inside a {language} block")
+                self.assertTrue(language, f"{name}: a block without a language:\n{body}")
+                if language != "text":
+                    self.assertLessEqual(max(len(line) for line in body.split("\n")), 110,
+                                         f"{name}: a {language} block too wide to read")
+
+    def test_the_packages_named_are_those_the_test_command_installs(self):
+        script = read(os.path.join(SOURCE_DIR, "tests", "run-all"))
+        listed = re.search(r"^packages=\((.*?)^\)", script, re.S | re.M).group(1)
+        installed = sorted(re.sub(r"#[^\n]*", "", listed).split())
+        readme = read(os.path.join(SOURCE_DIR, "README.md"))
+        named = readme.split("installs the\npackages the tests need that are missing:", 1)[1]
+        named = named.split("Run as another user", 1)[0]
+        while re.search(r"\([^()]*\)", named):
+            named = re.sub(r"\([^()]*\)", "", named)
+        words = [w for w in re.split(r"[\s,.]+", named) if w and w != "and"]
+        self.assertEqual(sorted(words), installed)
+
+
+class CompiledModules(unittest.TestCase):
+    """Every module of the README compiles as C or C++, and so does every
+    header it shows, with the headers vorlix wrote beside them."""
+
+    def test_modules_and_headers_compile(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            modules = readme_modules()
+            for name, source, _ in modules:
+                generate(tmp, name, source)
+            for name, _, header in modules:
+                compiler, language = ("cc", "c") if name.endswith(".c") else ("c++", "c++")
+                base = name.split(".", 1)[0]
+                for path, what in ((name, "-c"), (base + ".h", "-fsyntax-only")):
+                    r = subprocess.run([compiler, "-x", language, "-Wall", "-Wextra", "-Werror",
+                                        what, path], cwd=tmp, stdout=subprocess.PIPE,
+                                       stderr=subprocess.STDOUT)
+                    self.assertEqual(r.returncode, 0, r.stdout.decode(errors="replace"))
+
+
+def host_path():
+    """PATH without any directory that holds a vorlix program, CMake's first."""
+    keep = [d for d in os.environ.get("PATH", "/usr/bin:/bin").split(os.pathsep)
+            if d and not any(os.path.exists(os.path.join(d, p))
+                             for p in ("vorlix", "vorlixsync"))]
+    return os.pathsep.join([os.path.dirname(CMAKE)] + keep)
+
+
+def files_under(top):
+    return sorted(os.path.relpath(os.path.join(d, n), top)
+                  for d, _, names in os.walk(top) for n in names)
+
+
+class Walkthrough(unittest.TestCase):
+    """The README's commands, run as shown in the order a new user would."""
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="vorlix-readme-")
+        self.home = os.path.join(self.tmp, "home")
+        self.prefix = os.path.join(self.home, ".local")
+        os.mkdir(self.home)
+        self.checkout = os.path.join(self.tmp, "vorlix")
+
+        def ignored(directory, names):
+            top = os.path.abspath(directory) == os.path.abspath(SOURCE_DIR)
+            return [n for n in names
+                    if n in ("__pycache__", "generated", "generated-ninja")
+                    or (top and (n.startswith("build") or n == ".git"))]
+        shutil.copytree(SOURCE_DIR, self.checkout, symlinks=True, ignore=ignored)
+        self.blocks = command_blocks()
+        self.ran = []
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def environment(self, with_prefix):
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("VORLIX", "MAN", "CMAKE_", "CTEST_", "MAKE"))}
+        path = host_path()
+        if with_prefix:
+            path = os.path.join(self.prefix, "bin") + os.pathsep + path
+        # Four jobs for `cmake --build` and `$(nproc)`: the machine is shared.
+        env.update(HOME=self.home, PATH=path, SHELL="/bin/sh", LC_ALL="C.UTF-8",
+                   CMAKE_BUILD_PARALLEL_LEVEL="4", OMP_NUM_THREADS="4")
+        return env
+
+    def run_block(self, first, cwd, with_prefix=False, status=0):
+        """Runs the command block that begins with first, as shown, in cwd."""
+        doc, body = self.blocks[first]
+        self.ran.append(first)
+        r = subprocess.run(["bash", "-e", "-o", "pipefail", "-c", body], cwd=cwd,
+                           env=self.environment(with_prefix), stdin=subprocess.DEVNULL,
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.assertEqual(r.returncode, status,
+                         f"{doc}: {first}\n{r.stdout.decode(errors='replace')[-3000:]}"
+                         f"\n{r.stderr.decode(errors='replace')[-3000:]}")
+        return r
+
+    def run_plain(self, args, cwd, with_prefix=True):
+        return subprocess.run(args, cwd=cwd, env=self.environment(with_prefix),
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE)
+
+    def exists(self, *parts):
+        return os.path.exists(os.path.join(*parts))
+
+    def project(self, name):
+        """A directory holding the example's four modules and nothing else."""
+        directory = os.path.join(self.tmp, name)
+        os.mkdir(directory)
+        for source in ("main.cpp", "ring.c", "stats.cpp", "report.cpp"):
+            shutil.copy(os.path.join(SOURCE_DIR, "examples", source), directory)
+        return directory
+
+    def readme_block(self, language, containing):
+        for lang, body in fenced_blocks(read(os.path.join(SOURCE_DIR, "README.md"))):
+            if lang == language and containing in body:
+                return body
+        self.fail(f"no {language} block with {containing}")
+
+    def test_walkthrough(self):
+        checkout = self.checkout
+
+        # Quick start: the demo prints ring.h, written where the README says.
+        r = self.run_block(QUICK_START, checkout)
+        header_dir = os.path.join(checkout, "build", "examples", "vorlix_headers", "sensor")
+        with open(os.path.join(header_dir, "ring.h"), "rb") as f:
+            ring_h = f.read()
+        self.assertIn(b"--- ring.h, written by vorlix from examples/ring.c ---", r.stdout)
+        self.assertIn(ring_h, r.stdout)
+        self.assertTrue(self.exists(checkout, "build", "sensor"))
+
+        # Install into $HOME/.local: what the README lists, nothing else.
+        self.run_block(INSTALL, checkout)
+        installed = files_under(self.prefix)
+        for name in ("bin/vorlix", "bin/vorlixsync", "bin/vorlixstep", "share/man/man1/vorlix.1",
+                     "share/man/man1/vorlixsync.1", "share/man/man1/vorlixstep.1",
+                     "lib/cmake/vorlix/vorlixConfig.cmake",
+                     "lib/cmake/vorlix/VorlixGenerateHeaders.cmake",
+                     "share/vorlix/vorlix.mk"):
+            self.assertIn(name, installed)
+        self.assertEqual({n.split("/")[0] for n in installed}, {"bin", "lib", "share"})
+        for name in ("share/vorlix/meson/vorlix.meson", "share/vorlix/bazel/vorlix.bzl"):
+            self.assertIn(name, installed)
+
+        # The man page through MANPATH, the prefix not on PATH.
+        if shutil.which("man"):
+            r = self.run_block(MAN_PAGE, self.tmp)
+            self.assertIn(b"write the header of a C or C++ module", r.stdout)
+        else:
+            self.ran.append(MAN_PAGE)  # man-db is not installed: nothing to run it with
+
+        # CMake: the README's CMakeLists.txt and its configure step, the
+        # prefix found through CMAKE_PREFIX_PATH alone.
+        cmake_project = self.project("cmake-project")
+        with open(os.path.join(cmake_project, "CMakeLists.txt"), "w") as f:
+            f.write(self.readme_block("cmake", "add_executable(sensor"))
+        self.run_block(CMAKE_PROJECT, cmake_project)
+        built = os.path.join(cmake_project, "build")
+        self.assertEqual(self.run_plain([os.path.join(built, "sensor")], built).returncode, 0)
+        for header in ("ring.h", "stats.h", "report.h"):
+            self.assertTrue(self.exists(built, "vorlix_headers", "sensor", header), header)
+        r = self.run_plain([CMAKE, "--build", built, "--target", "sensor_vorlix_headers"],
+                           cmake_project, with_prefix=False)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+
+        # For an editor: compile_commands.json and the headers, nothing compiled.
+        editor_project = self.project("editor-project")
+        shutil.copy(os.path.join(cmake_project, "CMakeLists.txt"), editor_project)
+        self.run_block(EDITOR_HEADERS, editor_project)
+        built = os.path.join(editor_project, "build")
+        self.assertTrue(self.exists(built, "compile_commands.json"))
+        self.assertTrue(self.exists(built, "vorlix_headers", "sensor", "ring.h"))
+        self.assertEqual([n for n in files_under(built) if n.endswith(".o")], [])
+
+        # GNU make: the README's Makefile with the prefix's vorlix.mk, vorlix
+        # from PATH; the headers only in generated/, and clean removes all.
+        make_project = self.project("make-project")
+        makefile = self.readme_block("make", "vorlix.mk")
+        self.assertIn("include /usr/share/vorlix/vorlix.mk\n", makefile)
+        with open(os.path.join(make_project, "Makefile"), "w") as f:
+            f.write(makefile.replace("/usr/share/vorlix/vorlix.mk",
+                                     os.path.join(self.prefix, "share/vorlix/vorlix.mk")))
+        sources = files_under(make_project)
+        r = self.run_plain(["make"], make_project)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertEqual(self.run_plain(["./sensor"], make_project).returncode, 0)
+        self.assertTrue(self.exists(make_project, "generated", "ring.h"))
+        self.assertFalse(self.exists(make_project, "ring.h"))
+        self.assertEqual(self.run_plain(["make", "-q"], make_project).returncode, 0)
+        self.assertEqual(self.run_plain(["make", "clean"], make_project).returncode, 0)
+        self.assertEqual(files_under(make_project), sources)
+
+        # The example with make and with Ninja, from the checkout.
+        self.run_block(MAKE_EXAMPLE, checkout)
+        self.assertTrue(self.exists(checkout, "examples", "generated", "ring.h"))
+        if shutil.which("ninja"):
+            self.run_block(NINJA_EXAMPLE, checkout)
+            self.assertTrue(self.exists(checkout, "examples", "generated-ninja", "sensor"))
+        else:
+            self.ran.append(NINJA_EXAMPLE)  # Ninja is not installed
+
+        # Meson: the README's meson.build from the installed lines, vorlix on
+        # PATH; and the example from the checkout.
+        if shutil.which("meson") and shutil.which("ninja"):
+            meson_project = self.project("meson-project")
+            self.run_block(MESON_PROJECT, meson_project, with_prefix=True)
+            built = os.path.join(meson_project, "build")
+            self.assertEqual(self.run_plain([os.path.join(built, "sensor")], built).returncode, 0)
+            self.assertTrue(self.exists(built, "ring.h"))
+            self.assertFalse(self.exists(meson_project, "ring.h"))
+            self.run_block(MESON_EXAMPLE, checkout)
+            self.assertTrue(self.exists(checkout, "build-meson", "sensor"))
+        else:
+            self.ran += [MESON_PROJECT, MESON_EXAMPLE]  # Meson is not installed
+
+        # The command line: names.c as the README shows it and its header.
+        (name, source, header), = [m for m in readme_modules() if m[0] == "names.c"]
+        cli = os.path.join(self.tmp, "command-line")
+        os.mkdir(cli)
+        with open(os.path.join(cli, name), "w") as f:
+            f.write(source)
+        self.run_block(COMMAND_LINE, cli, with_prefix=True)
+        with open(os.path.join(cli, "names.h"), "rb") as f:
+            self.assertIn(b"#line", f.read())  # the last run, with -L
+        self.assertEqual(sorted(os.listdir(cli)), ["names.c", "names.h"])
+        r = self.run_plain(["vorlix", "-C", "names.c"], cli)
+        self.assertEqual(r.returncode, 2)
+        self.assertIn(b'Unknown option "-C"', r.stderr)
+        with open(os.path.join(cli, "names.c"), "rb") as f:
+            r = subprocess.run(["vorlix"], cwd=cli, stdin=f, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, env=self.environment(True))
+        self.assertEqual(r.returncode, 1)
+        self.assertIn(b'output file "": No such file or directory', r.stderr)
+
+        # Compare mode: the installed vorlix by its path, vorlixsync not on
+        # PATH, then with it.
+        compare = os.path.join(self.tmp, "compare")
+        os.mkdir(compare)
+        shutil.copy(os.path.join(cli, "names.c"), compare)
+        installed_vorlix = os.path.join(self.prefix, "bin", "vorlix")
+        for shell, says in (("/bin/bash", b"vorlixsync: command not found"),
+                            ("/bin/sh", b"vorlixsync: ")):
+            env = self.environment(with_prefix=False)
+            env["SHELL"] = shell
+            r = subprocess.run([installed_vorlix, "names.c", "-C"], cwd=compare, env=env,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            self.assertEqual(r.returncode, 1)
+            self.assertIn(says, r.stderr)
+            self.assertIn(b'cannot run update tool "vorlixsync"', r.stderr)
+            self.assertEqual(sorted(os.listdir(compare)), ["names.c", "names.h__"])
+        self.run_block(COMPARE_MODE, compare)
+        self.assertEqual(sorted(os.listdir(compare)), ["names.c", "names.h"])
+        with open(os.path.join(compare, "names.h"), "rb") as f:
+            self.assertEqual(f.read().decode().replace("\r\n", "\n"), header)
+
+        # Uninstall: no file of the prefix is left.
+        self.run_block(UNINSTALL, checkout)
+        self.assertEqual(files_under(self.prefix), [])
+
+        # The .deb, and the name the README installs it by; CPack's install
+        # writes the manifest anew, with the package's paths.
+        self.run_block(DEB, checkout)
+        pattern = self.blocks[DEB_INSTALL][1].split()[2]
+        self.assertEqual(len(glob.glob(os.path.join(checkout, pattern))), 1, pattern)
+        with open(os.path.join(checkout, "build", "install_manifest.txt")) as f:
+            self.assertIn("/usr/bin/vorlix", f.read().split("\n"))
+
+        self.assertEqual(self.ran, RUN)
 
 
 if __name__ == "__main__":
-    VORLIX, README, MAN_PAGE = sys.argv[1:4]
+    VORLIX, SOURCE_DIR, CMAKE = sys.argv[1:4]
+    SOURCE_DIR = os.path.abspath(SOURCE_DIR)
     unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)
