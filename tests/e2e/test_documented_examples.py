@@ -170,6 +170,25 @@ class CommandBlocks(unittest.TestCase):
                     self.assertLessEqual(max(len(line) for line in body.split("\n")), 110,
                                          f"{name}: a {language} block too wide to read")
 
+    def test_links_lead_to_headings_and_files(self):
+        def anchors(text):
+            text = re.sub(r"^```.*?^```$", "", text, flags=re.S | re.M)
+            return {re.sub(r"[^\w\- ]", "", h.strip().lower()).replace(" ", "-")
+                    for h in re.findall(r"^#+ (.*)$", text, re.M)}
+        for name in documents():
+            text = read(os.path.join(SOURCE_DIR, name))
+            for target in re.findall(r"\]\(([^)\s]+)\)", text):
+                path, _, anchor = target.partition("#")
+                if re.match(r"[a-z]+:", path):
+                    continue
+                linked = os.path.normpath(os.path.join(os.path.dirname(name), path)) \
+                    if path else name
+                self.assertTrue(os.path.exists(os.path.join(SOURCE_DIR, linked)),
+                                f"{name}: {target}")
+                if anchor:
+                    self.assertIn(anchor, anchors(read(os.path.join(SOURCE_DIR, linked))),
+                                  f"{name}: {target}")
+
     def test_the_packages_named_are_those_the_test_command_installs(self):
         script = read(os.path.join(SOURCE_DIR, "tests", "run-all"))
         listed = re.search(r"^packages=\((.*?)^\)", script, re.S | re.M).group(1)
