@@ -343,6 +343,8 @@ class Walkthrough(unittest.TestCase):
         self.assertEqual(self.run_plain([os.path.join(built, "sensor")], built).returncode, 0)
         for header in ("ring.h", "stats.h", "report.h"):
             self.assertTrue(self.exists(built, "vorlix_headers", "sensor", header), header)
+            if "CHECK)" in self.readme_block("cmake", "add_executable(sensor"):
+                self.assertTrue(self.exists(built, "vorlix_check", "sensor", header), header)
         r = self.run_plain([CMAKE, "--build", built, "--target", "sensor_vorlix_headers"],
                            cmake_project, with_prefix=False)
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
