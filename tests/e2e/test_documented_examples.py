@@ -456,5 +456,6 @@ class Walkthrough(unittest.TestCase):
 
 if __name__ == "__main__":
     VORLIX, SOURCE_DIR, CMAKE = sys.argv[1:4]
+    VORLIX = os.path.abspath(VORLIX) if os.sep in VORLIX else VORLIX  # runs in other directories
     SOURCE_DIR = os.path.abspath(SOURCE_DIR)
     unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)
