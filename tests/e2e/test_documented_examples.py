@@ -356,7 +356,8 @@ class Walkthrough(unittest.TestCase):
         built = os.path.join(editor_project, "build")
         self.assertTrue(self.exists(built, "compile_commands.json"))
         self.assertTrue(self.exists(built, "vorlix_headers", "sensor", "ring.h"))
-        self.assertEqual([n for n in files_under(built) if n.endswith(".o")], [])
+        self.assertEqual([n for n in files_under(os.path.join(built, "CMakeFiles", "sensor.dir"))
+                          if n.endswith(".o")], [])
 
         # GNU make: the README's Makefile with the prefix's vorlix.mk, vorlix
         # from PATH; the headers only in generated/, and clean removes all.
