@@ -175,15 +175,15 @@ Error file_identity(const char* path, FileIdentity* identity) {
 
 Error same_file(const char* first, const char* second, bool* same) {
   *same = false;
-  struct stat info[2];
+  FileIdentity identity[2];
   const char* names[2] = {first, second};
   for (int i = 0; i < 2; ++i) {
-    if (stat(names[i], &info[i]) == 0) continue;
+    Error error = file_identity(names[i], &identity[i]);
     // Only a name that certainly does not exist answers "different".
-    if (errno == ENOENT || errno == ENOTDIR) return {};
-    return last_error();
+    if (error.number == ENOENT || error.number == ENOTDIR) return {};
+    if (error) return error;
   }
-  *same = info[0].st_dev == info[1].st_dev && info[0].st_ino == info[1].st_ino;
+  *same = identity[0].volume == identity[1].volume && identity[0].file == identity[1].file;
   return {};
 }
 
