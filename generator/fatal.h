@@ -10,6 +10,9 @@
 
 namespace vorlix {
 
+// The diagnostic of a run that ran out of memory.
+inline constexpr std::string_view kOutOfMemory = "insufficient memory for string storage";
+
 // Where a run is when something fails.
 enum class Phase { Begin, Lines, End };
 

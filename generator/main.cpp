@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "fatal.h"
 #include "platform.h"
 #include "run.h"
 
@@ -27,11 +28,13 @@ void release_reserve() {
 // The run's own diagnostic for exhausted memory, written without memory of
 // its own: nothing has been opened or written when it comes from here.
 int out_of_memory(const char* program) {
-  static const char message[] = ": line 0 (BEGIN): insufficient memory for string storage\r\n";
+  static const char position[] = ": line 0 (BEGIN): ";
   platform::Handle error = platform::standard_error();
   // Standard error is the last channel; if it fails there is nowhere to say so.
   (void)platform::write_all(error, program, std::strlen(program));
-  (void)platform::write_all(error, message, sizeof message - 1);
+  (void)platform::write_all(error, position, sizeof position - 1);
+  (void)platform::write_all(error, vorlix::kOutOfMemory.data(), vorlix::kOutOfMemory.size());
+  (void)platform::write_all(error, "\r\n", 2);
   return 1;
 }
 

@@ -127,7 +127,7 @@ int run_phases(RunState& state) {
   } catch (const RunAborted& aborted) {
     return abort_run(aborted.line, state);
   } catch (const std::bad_alloc&) {
-    return abort_run(diagnostics.diagnostic_line("insufficient memory for string storage"), state);
+    return abort_run(diagnostics.diagnostic_line(kOutOfMemory), state);
   }
   return diagnostics.source_failed() ? 1 : 0;
 }
