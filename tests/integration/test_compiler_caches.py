@@ -33,10 +33,8 @@ INCLUDERS = 3
 def ccache_supports_print_stats():
     if not CCACHE:
         return False
-    r = subprocess.run([CCACHE, "--print-stats"], stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL,
-                       env=dict(os.environ, CCACHE_DIR=tempfile.gettempdir()))
-    return r.returncode == 0
+    r = subprocess.run([CCACHE, "--help"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    return b"--print-stats" in r.stdout
 
 
 def scale_project(parent, name):
