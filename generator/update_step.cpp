@@ -34,7 +34,7 @@ std::string command_shell(const ShellHost& host) {
 
 }  // namespace
 
-void run_update_step(const Settings& settings, const Diagnostics& diagnostics) {
+void ToolUpdateStep::update(const Settings& settings, const Diagnostics& diagnostics) {
   ShellHost host = this_host();
   platform::ProcessRequest request = program_request(host, command_shell(host), kUpdateTool,
                                                      settings.header_name, settings.output_target);
@@ -42,8 +42,11 @@ void run_update_step(const Settings& settings, const Diagnostics& diagnostics) {
   platform::Error error = platform::run_process(request, &outcome);
   if (error || !outcome.exited || reports_not_run(outcome.code))
     diagnostics.fail(std::string("cannot run update tool \"") + kUpdateTool + "\"");
-  // The tool leaves the temporary header behind only when it could not act;
-  // only a name that is certainly gone tells that it did.
+  check_temporary_taken(settings, diagnostics);
+}
+
+void check_temporary_taken(const Settings& settings, const Diagnostics& diagnostics) {
+  // Only a name that is certainly gone tells that the tool acted.
   platform::Error gone = platform::query_attributes(settings.output_target.c_str());
   if (gone.number != ENOENT && gone.number != ENOTDIR)
     diagnostics.fail("header \"" + settings.header_name + "\" was not updated");
