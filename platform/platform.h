@@ -133,6 +133,9 @@ Error list_directory(const char* directory, std::vector<std::string>* names);
 // True for a byte that separates directories in this system's paths.
 bool is_path_separator(char c);
 
+// The byte that separates the directories of a list such as PATH.
+char path_list_separator();
+
 // The shell used when no variable names one, and the switch that makes this
 // system's shells run one command string.
 std::string default_command_shell();

@@ -286,6 +286,8 @@ Error list_directory(const char* directory, std::vector<std::string>* names) {
 
 bool is_path_separator(char c) { return c == '/'; }
 
+char path_list_separator() { return ':'; }
+
 std::string default_command_shell() { return "/bin/sh"; }
 
 const char* default_command_switch() { return "-c"; }

@@ -536,6 +536,8 @@ Error list_directory(const char* directory, std::vector<std::string>* names) {
 
 bool is_path_separator(char c) { return c == '\\' || c == '/'; }
 
+char path_list_separator() { return ';'; }
+
 bool is_legacy_windows() {
   // The 95/98/Me family sets the top bit of the version number.
   return (GetVersion() & 0x80000000u) != 0;
