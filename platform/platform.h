@@ -74,6 +74,9 @@ std::string error_text(Error error);
 // Succeeds when the file's attributes can be read (a directory counts).
 Error query_attributes(const char* path);
 
+// Whether the name (links followed) is a directory, in *directory.
+Error query_directory(const char* path, bool* directory);
+
 // Which file a name is (links followed); equal values: neither replaced nor written.
 struct FileIdentity {
   std::uint64_t volume = 0;

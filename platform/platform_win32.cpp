@@ -365,6 +365,14 @@ Error query_attributes(const char* path) {
   return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES ? Error{} : last_error();
 }
 
+Error query_directory(const char* path, bool* directory) {
+  *directory = false;
+  DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return last_error();
+  *directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return {};
+}
+
 Error file_identity(const char* path, FileIdentity* identity) {
   BY_HANDLE_FILE_INFORMATION info;
   if (DWORD code = read_file_information(path, &info)) return system_error(code);
