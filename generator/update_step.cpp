@@ -12,16 +12,18 @@ namespace {
 // The update tool, found through PATH as the shell finds it.
 constexpr const char* kUpdateTool = "vorlixsync";
 
-bool is_missing(const std::string& path) {
-  platform::Error error = platform::query_attributes(path.c_str());
-  return error.number == ENOENT || error.number == ENOTDIR;
+// Missing, or a directory: nothing a shell could be started from.
+bool names_no_file(const std::string& path) {
+  bool directory = false;
+  platform::Error error = platform::query_directory(path.c_str(), &directory);
+  return directory || error.number == ENOENT || error.number == ENOTDIR;
 }
 
 // Windows programs started from an MSYS2 or Git for Windows shell inherit
 // its SHELL (/usr/bin/bash), a path Windows cannot start: a SHELL that names
 // no file there, as given or with ".exe", is passed over.
 bool names_no_windows_file(const ShellHost& host, const std::string& shell) {
-  return host.backslash_paths && is_missing(shell) && is_missing(shell + ".exe");
+  return host.backslash_paths && names_no_file(shell) && names_no_file(shell + ".exe");
 }
 
 std::string command_shell(const ShellHost& host) {
