@@ -79,6 +79,8 @@ class InProcess(unittest.TestCase):
         self.write("m.c", SOURCE)
         log = os.path.join(self.dir, "trace")
         strace = shutil.which("strace")
+        # The leak check of a sanitizer build cannot run under ptrace.
+        self.env["ASAN_OPTIONS"] = "detect_leaks=0"
         status, out, err = self.step(strace, "-f", "-qq", "-o", log, "-e",
                                      "trace=execve,execveat,fork,vfork,clone,clone3")
         self.assertEqual((status, out, err), (0, "", ""))
