@@ -20,6 +20,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+import search_path  # noqa: E402
+
 PROGRAMS = {}
 OLD = 1_000_000_000
 SOURCE = b"\nEXPORT int counter = 0;\n"
@@ -72,7 +75,7 @@ class StartUpLimits(unittest.TestCase):
             with open(path, "wb") as f:
                 f.write(data)
             os.utime(path, (OLD, OLD))
-        return {"PATH": bin_dir + ":/usr/bin:/bin", "SHELL": "/bin/sh"}
+        return {"PATH": bin_dir + os.pathsep + search_path.host_path(), "SHELL": "/bin/sh"}
 
     def state(self):
         result = {}
