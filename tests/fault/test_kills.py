@@ -8,6 +8,7 @@ only, never an old tail.
 Run as: test_kills.py VORLIX VORLIXSYNC [SEED] [TEST...]
 (TEST such as Kills.test_vorlixsync_killed: only those tests)
 """
+import ctypes
 import hashlib
 import os
 import random
@@ -45,6 +46,27 @@ def make_source(size, tag):
     return b"".join(body)
 
 
+def become_subreaper():
+    """Makes the orphans of a killed run this process's children (Linux), so
+    that it can wait for them: an init that reaps them late would keep a
+    finished run's process group alive for seconds."""
+    try:
+        set_child_subreaper = 36
+        return ctypes.CDLL(None, use_errno=True).prctl(set_child_subreaper, 1, 0, 0, 0) == 0
+    except (AttributeError, OSError):
+        return False
+
+
+def wait_for_group(pgid):
+    """Reaps the processes of the group that are this process's children;
+    the others of a killed run become its children when their parents end."""
+    while True:
+        try:
+            os.waitpid(-pgid, 0)
+        except ChildProcessError:
+            return
+
+
 def digest(path):
     h = hashlib.sha1()
     with open(path, "rb") as f:
@@ -58,6 +80,7 @@ class Kills(ProgramDir):
     def setUpClass(cls):
         cls.random = random.Random(SEED)
         print(f"kill moments from seed {SEED}", file=sys.stderr)
+        cls.subreaper = become_subreaper()
 
     def put(self, name, data):
         with open(self.path(name), "wb") as f:
@@ -92,6 +115,8 @@ class Kills(ProgramDir):
             pass
         process.wait()
         # A tool started before the kill runs to its end; wait for it.
+        if self.subreaper:
+            wait_for_group(process.pid)
         deadline = time.monotonic() + 60
         while time.monotonic() < deadline:
             try:
