@@ -1,5 +1,5 @@
 """Kills: SIGKILL or SIGTERM at random moments of `vorlix -C` on a source of
-tens of MiB and of vorlixsync on two large files leave the existing header
+megabytes and of vorlixsync on two large files leave the existing header
 intact (the same bytes and modification time) or completely replaced; the
 source and the candidate text are never damaged. A temporary header left
 behind is fine. A kill of direct mode leaves the old header or new lines
@@ -127,7 +127,10 @@ class Kills(ProgramDir):
         self.fail("processes of a killed run still alive after a minute")
 
     def test_compare_mode_killed(self):
-        sources = [make_source(24 * MIB, b"a"), make_source(24 * MIB, b"b")]
+        # Sources of 8 MiB: the generator writes a temporary header of three
+        # output blocks for about half of the run, the rest is the shell and
+        # vorlixsync; the kills land in both.
+        sources = [make_source(8 * MIB, b"a"), make_source(8 * MIB, b"b")]
         headers = []
         for source in sources:
             self.put("m.c", source)
@@ -142,6 +145,7 @@ class Kills(ProgramDir):
         duration = self.timed_run([VORLIX, "m.c", "-C"])
         self.assertEqual(self.stamp("m.h")[0], headers[1])
         current = 1  # which source the existing header was made from
+        replaced = 0
         for kill in range(KILLS):
             wanted = 1 - current
             self.put("m.c", sources[wanted])
@@ -155,8 +159,11 @@ class Kills(ProgramDir):
                 if after != before:
                     self.assertEqual(after[0], headers[wanted], "header neither old nor new")
                     current = wanted
+                    replaced += 1
                 left = set(os.listdir(self.dir)) - {".bin"}
                 self.assertLessEqual(left, {"m.c", "m.h", "m.h__"})
+        print(f"{KILLS - replaced} kills left the old header, {replaced} found it replaced",
+              file=sys.stderr)
 
     def test_direct_mode_killed(self):
         # Direct mode writes the header itself: a kill leaves the old file
