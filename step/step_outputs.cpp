@@ -53,7 +53,7 @@ std::string StepOutputs::begin(bool any_header) {
       return failure_text("cannot enter " + options_.directory, error);
   }
   std::string warning;
-  std::string problem = record_.load(&warning);
+  std::string problem = record_.load(shown_directory_, &warning);
   if (!warning.empty()) report_line(warning);
   if (problem.empty())
     problem = record_.note_output("header", header_, any_header ? std::string(kAnyFile) : "");

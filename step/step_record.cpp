@@ -9,15 +9,15 @@ namespace vorlixstep {
 StepRecord::StepRecord(bool enabled, std::string header)
     : enabled_(enabled), header_(std::move(header)) {}
 
-std::string StepRecord::load(std::string* warning) {
+std::string StepRecord::load(const std::string& shown_directory, std::string* warning) {
   if (!enabled_) return "";
   bool unreadable = false;
   if (platform::Error error = read_record("", header_, &record_, &unreadable))
     return failure_text("cannot read the record of " + header_, error);
   if (unreadable)
-    *warning =
-        "warning: " + record_directory_path("", record_file_name(header_, RecordFileKind::record)) +
-        " is not a record this vorlixstep reads; it starts a new one";
+    *warning = "warning: " + shown_directory +
+               record_directory_path("", record_file_name(header_, RecordFileKind::record)) +
+               " is not a record this vorlixstep reads; it starts a new one";
   written_ = unreadable ? Record{{{"?", "?", {}}}} : record_;
   return "";
 }

@@ -28,8 +28,9 @@ class StepRecord {
   const std::string& header() const { return header_; }
 
   // Reads the record; *warning tells of a record it could not read, which
-  // is started afresh. Gives "" or why the record cannot be used.
-  std::string load(std::string* warning);
+  // is started afresh (shown_directory: the directory as messages name
+  // it). Gives "" or why the record cannot be used.
+  std::string load(const std::string& shown_directory, std::string* warning);
 
   // What name is (a recorded entry whose fingerprints hold what is there
   // now), or nullptr for a name the step did not make or that changed.

@@ -179,6 +179,42 @@ class Record(sd.StepDir):
         self.assertEqual(self.step("--clean", "h")[0], 0)
         self.assertEqual(self.files("h"), ["config.h", "extra", "m00.c", "notes.txt"])
 
+    def test_without_a_record_only_the_steps_outputs_are_left(self):
+        self.source(0)
+        for external in (False, True):
+            with self.subTest(external=external):
+                command = self.step_command(0, external)
+                self.assertEqual(self.step("--no-record", *command), (0, "", ""))
+                self.assertEqual(self.files("h"), sorted(
+                    ["config.h", "extra", "notes.txt"] + [n[2:] for n in self.made(0, external)]))
+                self.assertEqual(self.listed("h"), [])
+                for name in self.made(0, external):
+                    os.remove(self.path(name))
+        # Nothing shows a link made before as the step's: one that leads
+        # elsewhere now is left, and the step fails.
+        self.assertEqual(self.step("--no-record", *self.step_command(0, True)), (0, "", ""))
+        self.source(0, directory="moved")
+        status, out, err = self.step("--no-record",
+                                     *self.step_command(0, True, source="moved/m00.c"))
+        self.assertEqual((status, out), (1, ""))
+        self.assertIn("not one this step made", err)
+        self.assertEqual(os.readlink(self.path("h/m00.c")), self.path("src/m00.c"))
+
+    def test_a_record_it_cannot_read_is_started_afresh_and_left_by_clean(self):
+        self.source(0)
+        self.assertEqual(self.run_module(0), (0, "", ""))
+        self.write("h/.vorlixstep/m00.h.record", b"something else\n")
+        status, out, err = self.run_module(0)
+        self.assertEqual((status, out), (0, ""))
+        self.assertEqual(err, "vorlixstep: warning: h/.vorlixstep/m00.h.record is not a record "
+                              "this vorlixstep reads; it starts a new one\n")
+        self.assertEqual(self.listed("h"), sorted(self.made(0)))
+        self.write("h/.vorlixstep/m00.h.record", b"something else\n")
+        status, out, err = self.step("--clean", "h")
+        self.assertEqual((status, out), (0, ""))
+        self.assertIn("is not a record this vorlixstep reads; what it names is left", err)
+        self.assertTrue(os.path.exists(self.path("h/m00.h")))
+
     def test_many_steps_at_once_in_one_directory(self):
         count = 24
         for i in range(count):
