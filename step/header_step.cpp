@@ -28,8 +28,8 @@ int run_header_step(const StepOptions& options) {
   const std::string& source_argument = options.arguments[0];
   const bool external = !options.vorlix.empty();
   StepOutputs outputs(options);
-  // Every message names the source as the caller knows it.
   std::string problem = outputs.begin(external);
+  // Every message names the source as the caller knows it.
   const std::string shown_source =
       options.source.empty() ? outputs.shown_directory() + source_argument : options.source;
   if (!problem.empty()) return report_failure("", problem);

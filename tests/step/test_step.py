@@ -155,7 +155,7 @@ class HeaderStep(sd.StepDir):
         self.write("src/util.c", b"\nEXPORT int util;\n")
         link = self.path("headers/util.c")
         os.symlink(vendor, link)
-        status, out, err = self.step("--dir", "headers", "--vorlix", VORLIX_PATH(), "--sync-dir",
+        status, out, err = self.step("--dir", "headers", "--vorlix", sd.VORLIX, "--sync-dir",
                                      self.sync_dir, "--link", "src/util.c", "--header", "util.h",
                                      "--stamp", "headers/util.h.stamp", "util.c")
         self.assertEqual((status, out), (1, ""), err)
@@ -295,10 +295,6 @@ class HeaderStep(sd.StepDir):
                                      *[c[0] for c in cases], cwd=inside)
         self.assertEqual((status, err), (0, ""))
         self.assertEqual(out.splitlines(), [c[1] for c in cases])
-
-
-def VORLIX_PATH():
-    return sd.VORLIX
 
 
 if __name__ == "__main__":

@@ -62,8 +62,8 @@ class Umbrella(sd.StepDir):
                                      "all.h", "ring.h")
         self.assertEqual((status, out, err), (0, "", ""))
         self.assertEqual(self.files("h"), ["all.h"])
-        self.assertEqual(self.read("h/all.h"),
-                         b'#ifndef ALL_H\r\n#define ALL_H\r\n\r\n#include "ring.h"\r\n\r\n#endif\r\n')
+        self.assertEqual(self.read("h/all.h"), b'#ifndef ALL_H\r\n#define ALL_H\r\n\r\n'
+                         b'#include "ring.h"\r\n\r\n#endif\r\n')
 
     def test_a_header_directory_that_cannot_be_written_fails_the_step(self):
         os.mkdir(self.path("h/sensor-all.h__"))
