@@ -551,7 +551,7 @@ std::string show_signature(const std::vector<std::string>& signature, const std:
     bool tight = out.empty() || w == "," || w == ")" || w == "]" || w == "[" || w == "::" ||
                  previous == "(" || previous == "[" || previous == "::" ||
                  (w == "(" && (previous == ")" || is_identifier_word(previous))) ||
-                 ((previous == "*" || previous == "&" || previous == "&&") && !is_qualifier(w));
+                 previous == "*" || previous == "&" || previous == "&&";
     if (!tight) out += ' ';
     out += w;
     previous = w;

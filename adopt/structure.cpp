@@ -60,6 +60,13 @@ class Parser {
 
   bool at_top() const { return nest_.empty() || nest_.back().role == Role::scope; }
 
+  // Inside a declaration or a function's head, not its body.
+  bool in_head() const {
+    for (auto it = nest_.rbegin(); it != nest_.rend() && it->role != Role::scope; ++it)
+      if (it->role == Role::body) return false;
+    return true;
+  }
+
   std::int32_t scope_item() const {
     for (auto it = nest_.rbegin(); it != nest_.rend(); ++it)
       if (it->role == Role::scope) return it->item;
@@ -143,7 +150,7 @@ class Parser {
     } else if (top) {
       add_simple(ItemKind::directive, i);
     }
-    if (!top && at_top()) pending_split_ = true;
+    if (pending_ != kNone && in_head()) pending_split_ = true;
   }
 
   // Text begun inside a conditional that is still open at its #endif, at
