@@ -1,0 +1,7 @@
+#ifndef DIE_H
+#define DIE_H
+#define NORETURN __attribute__((noreturn))
+NORETURN void die(const char *why);
+void warn(const char *why) __attribute__((cold));
+int code(void);
+#endif
