@@ -159,7 +159,9 @@ class Lexer {
       quoted('"');
       return;
     }
-    std::string close = ")" + s_.substr(at_ + 1, open - at_ - 1) + "\"";
+    std::string close(1, ')');
+    close.append(s_, at_ + 1, open - at_ - 1);
+    close += '"';
     std::size_t end = s_.find(close, open + 1);
     if (end == std::string::npos) {
       fail(at_, "this raw string literal is never closed");

@@ -7,7 +7,10 @@ namespace vorlixadopt {
 
 std::string format_message(const Message& message) {
   std::string text = message.file;
-  if (message.line > 0) text += ":" + std::to_string(message.line);
+  if (message.line > 0) {
+    text += ':';
+    text += std::to_string(message.line);
+  }
   text += message.refusal ? ": " : ": note: ";
   text += message.text;
   return text;

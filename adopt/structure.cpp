@@ -135,7 +135,7 @@ class Parser {
       if (top) item = add_simple(ItemKind::directive, i);
       conditionals_.push_back({top ? item : kInnerCondition, nest_.size(), pending_ != kNone});
     } else if (role == ConditionalRole::middle) {
-      if (conditionals_.empty()) return fail(i, "#" + std::string(name) + " without #if");
+      if (conditionals_.empty()) return fail(i, std::string(1, '#').append(name) + " without #if");
       if (top) add_simple(ItemKind::directive, i);
       const Conditional& open = conditionals_.back();
       // The first branch changed the nesting: the others would change it
