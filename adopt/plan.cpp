@@ -22,8 +22,15 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(begin, end - begin));
 }
 
+std::string first_word(std::string_view text) {
+  std::string rest = trimmed(text);
+  std::size_t end = 0;
+  while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t') ++end;
+  return rest.substr(0, end);
+}
+
 // The include guard: "#ifndef G" (or "#if !defined(G)") first, its
-// "#endif" last, and the "#define G" inside.
+// "#endif" last, and the "#define G" (or "#define G 1") inside.
 struct Guard {
   std::int32_t open = -1;
   std::int32_t define = -1;
@@ -56,7 +63,7 @@ Guard find_guard(const ParsedFile& f) {
   for (std::size_t k : code) {
     const Token& t = f.tokens[f.item(k).first];
     if (f.item(k).kind == ItemKind::directive && f.item(k).condition == guard.open &&
-        directive_name(f.text, t) == "define" && trimmed(directive_rest(f.text, t)) == symbol) {
+        directive_name(f.text, t) == "define" && first_word(directive_rest(f.text, t)) == symbol) {
       guard.define = static_cast<std::int32_t>(k);
       break;
     }
@@ -134,16 +141,17 @@ class Planner {
     drop_repeated_comment();
     find_own_includes();
     if (messages_.refused()) return std::move(plan_);
+    plan_.guard = generated_guard(file_name_of(s_.path));
+    find_guard_skip();
     place_block();
     collect_definitions();
+    collect_macros();
     collect_entries();
     for (Entry& entry : plan_.entries) decide(entry);
     if (messages_.refused()) return std::move(plan_);
     settle_uses();
     move_comments();
     settle_block(plan_);
-    plan_.guard = generated_guard(file_name_of(s_.path));
-    find_guard_skip();
     report_names();
     return std::move(plan_);
   }
@@ -241,10 +249,15 @@ class Planner {
     }
   }
 
-  // Without an include of the header: after the leading comment.
+  // Without an include of the header: after the include that leads to it,
+  // or after the leading comment.
   void place_block() {
     if (plan_.include_item != kNowhere) {
       block_offset_ = s_.tokens[s_.item(plan_.include_item).first].begin;
+      return;
+    }
+    if (plan_.leading_include != kNowhere) {
+      block_offset_ = s_.text.span(s_.last_line(plan_.leading_include)).next;
       return;
     }
     std::size_t line = 0;
@@ -284,6 +297,22 @@ class Planner {
       if (function != (d.kind == DeclarationKind::function)) continue;
       definitions_.push_back({k, std::move(d), function});
       definition_keys_.push_back(std::move(key));
+    }
+  }
+
+  // The macros the header defines, by name and item.
+  void collect_macros() {
+    for (std::size_t k = 0; k < h_.item_count(); ++k) {
+      const Item& it = h_.item(k);
+      if (it.kind != ItemKind::directive) continue;
+      const Token& t = h_.tokens[it.first];
+      if (directive_name(h_.text, t) != "define") continue;
+      std::string_view rest = directive_rest(h_.text, t);
+      std::size_t begin = rest.find_first_not_of(" \t");
+      if (begin == std::string_view::npos) continue;
+      std::size_t end = begin;
+      while (end < rest.size() && is_identifier_char(rest[end])) ++end;
+      macros_.emplace_back(std::string(rest.substr(begin, end - begin)), k);
     }
   }
 
@@ -373,6 +402,9 @@ class Planner {
         return miss(entry, "is declared with an array bound that its definition at " + where +
                                " leaves to the initializer");
     }
+    if (!entry.declared.decoration.empty() && entry.declared.decoration != d.decoration)
+      return miss(entry, "is declared with '" + entry.declared.decoration +
+                             "' before it, which its definition at " + where + " lacks");
     if (d.is_static) {
       messages_.refuse(
           h_.path, line(h_, entry.item),
@@ -419,6 +451,18 @@ class Planner {
         return miss(entry, "is defined" + where + " in a block whose opening or closing line " +
                                "holds more, or that opens before the place of the block"),
                false;
+    }
+    // A macro the header defines after the declaration would rewrite the
+    // generated one, which comes after everything the block holds.
+    for (std::uint32_t t : d.tokens) {
+      if (s_.tokens[t].kind != TokenKind::identifier) continue;
+      for (const auto& [macro, item] : macros_) {
+        if (item > entry.item && s_.word(t) == macro)
+          return miss(entry, "is defined" + where + " with the name '" + macro +
+                                 "', a macro that " + h_.path + ":" +
+                                 std::to_string(line(h_, item)) + " defines after it"),
+                 false;
+      }
     }
     // The first word after EXPORT decides how vorlix reads the line.
     std::uint32_t first = d.leading_const && d.tokens.size() > 1 ? d.tokens[1] : d.tokens[0];
@@ -582,6 +626,7 @@ class Planner {
       std::vector<std::string> chain;
       if (!search.leads_to(directory_of(s_.path), name, quoted_name, targets, &chain)) continue;
       plan_.guard_skip = true;
+      plan_.leading_include = k;
       std::string through;
       for (const std::string& step : chain) through += " " + step + " ->";
       messages_.note(s_.path, line(s_, k),
@@ -623,6 +668,7 @@ class Planner {
   std::vector<std::string> definition_keys_;
   std::set<std::string> declared_;
   std::map<std::string, std::size_t> first_declared_;
+  std::vector<std::pair<std::string, std::size_t>> macros_;
 };
 
 }  // namespace

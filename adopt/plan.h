@@ -46,7 +46,10 @@ struct Plan {
   // The source's include of the header, whose place the block takes.
   std::size_t include_item = kNowhere;
   std::vector<std::size_t> more_includes;  // further includes of it, removed
-  // Where the block goes without such an include: before this source line.
+  // The first other include that leads back to the header: without an
+  // include of the header itself, the block follows it.
+  std::size_t leading_include = kNowhere;
+  // Where the block goes without either: before this source line.
   std::size_t block_line = 0;
   // The guard symbol of the generated header, and whether the block is
   // skipped where it is defined (the module's other includes lead back).

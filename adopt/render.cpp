@@ -118,7 +118,10 @@ class Renderer {
     text += "#ifndef EXPORT\n";
     for (const std::string& line : body) text += line + "\n";
     text += "#endif\n";
-    if (plan_.guard_skip) text += "#define " + plan_.guard + "\n";
+    // The block is the header: an include of it later in the translation
+    // unit (through another header, or a source that includes this one)
+    // finds it read.
+    text += "#define " + plan_.guard + "\n";
     text += "#define EXPORT\n";
     return text;
   }
@@ -128,6 +131,11 @@ class Renderer {
     if (plan_.include_item != kNowhere) {
       std::size_t k = plan_.include_item;
       edits_.push_back({line_begin(s_.first_line(k)), line_next(s_.last_line(k)), block});
+      return;
+    }
+    if (plan_.leading_include != kNowhere) {
+      std::size_t after = line_next(s_.last_line(plan_.leading_include));
+      edits_.push_back({after, after, block});
       return;
     }
     std::size_t line = plan_.block_line;

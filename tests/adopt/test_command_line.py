@@ -15,7 +15,7 @@ import unittest
 PROGRAM = None
 HEADER = b"#ifndef M_H\n#define M_H\n#define M_SIZE 4\nint m(void);\n#endif\n"
 SOURCE = b"/* m.c */\n\n#include \"m.h\"\n\nint m(void) { return M_SIZE; }\n"
-ADOPTED = (b"/* m.c */\n\n#ifndef EXPORT\n#define M_SIZE 4\n#endif\n#define EXPORT\n\n"
+ADOPTED = (b"/* m.c */\n\n#ifndef EXPORT\n#define M_SIZE 4\n#endif\n#define M_H\n#define EXPORT\n\n"
            b"EXPORT int m(void)\n{ return M_SIZE; }\n")
 
 

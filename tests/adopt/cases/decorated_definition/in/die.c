@@ -19,3 +19,8 @@ int code(void)
 {
     return 2;
 }
+
+int visible(void)
+{
+    return 1;
+}

@@ -4,4 +4,6 @@
 NORETURN void die(const char *why);
 void warn(const char *why) __attribute__((cold));
 int code(void);
+#define API __attribute__((visibility("default")))
+API int visible(void);
 #endif

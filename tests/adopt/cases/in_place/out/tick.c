@@ -3,6 +3,7 @@
 #ifndef EXPORT
 #define TICKS 4
 #endif
+#define TICK_H
 #define EXPORT
 
 EXPORT int tick(void)
