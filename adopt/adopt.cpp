@@ -107,6 +107,11 @@ Outcome adopt(const Request& request) {
   if (platform::Error error = read_file(request.header, &header))
     outcome.messages.refuse(request.header, 0, "cannot be read: " + platform::error_text(error));
   if (outcome.messages.refused()) return outcome;
+  bool same = false;
+  if (!platform::same_file(request.source.c_str(), request.header.c_str(), &same) && same) {
+    outcome.messages.refuse(request.source, 0, "is the header itself: " + request.header);
+    return outcome;
+  }
   return adopt_bytes(request, std::move(source), std::move(header));
 }
 
