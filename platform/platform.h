@@ -144,8 +144,9 @@ bool is_legacy_windows();
 
 // Replacing a file in place (vorlixadopt -i) --------------------------------
 
-// Gives the file to the permissions of from: its mode bits on POSIX, its
-// read-only, hidden, system and archive attributes on Windows.
+// Gives the file the permissions of from: its mode bits on POSIX, its
+// hidden, system and archive attributes on Windows (where a read-only file
+// cannot be renamed over anyway).
 Error copy_file_mode(const char* from, const char* to);
 
 // A program to start. Systems that pass an argument vector use arguments;

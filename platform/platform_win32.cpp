@@ -553,8 +553,9 @@ const char* default_command_switch() { return "/c"; }
 Error copy_file_mode(const char* from, const char* to) {
   DWORD attributes = GetFileAttributesA(from);
   if (attributes == INVALID_FILE_ATTRIBUTES) return last_error();
-  const DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                     FILE_ATTRIBUTE_ARCHIVE;
+  // Not the read-only attribute: a read-only file cannot be renamed over,
+  // and a read-only copy could not be deleted when that rename fails.
+  const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
   DWORD given = attributes & kept;
   return SetFileAttributesA(to, given != 0 ? given : FILE_ATTRIBUTE_NORMAL) ? Error{}
                                                                               : last_error();

@@ -21,14 +21,16 @@ std::string make_file(const std::string& name) {
 #ifdef _WIN32
 #include <windows.h>
 
-TEST(CopyFileMode, TheReadOnlyAttributeGoesOver) {
+TEST(CopyFileMode, TheHiddenAttributeGoesOverAndReadOnlyDoesNot) {
   std::string from = make_file("adopt_mode_from"), to = make_file("adopt_mode_to");
-  ASSERT_TRUE(SetFileAttributesA(from.c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(SetFileAttributesA(from.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY));
   EXPECT_FALSE(platform::copy_file_mode(from.c_str(), to.c_str()));
-  EXPECT_TRUE(GetFileAttributesA(to.c_str()) & FILE_ATTRIBUTE_READONLY);
+  DWORD given = GetFileAttributesA(to.c_str());
+  EXPECT_TRUE(given & FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_FALSE(given & FILE_ATTRIBUTE_READONLY);
   ASSERT_TRUE(SetFileAttributesA(from.c_str(), FILE_ATTRIBUTE_NORMAL));
   EXPECT_FALSE(platform::copy_file_mode(from.c_str(), to.c_str()));
-  EXPECT_FALSE(GetFileAttributesA(to.c_str()) & FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(GetFileAttributesA(to.c_str()) & FILE_ATTRIBUTE_HIDDEN);
   (void)platform::remove_file(from.c_str());
   (void)platform::remove_file(to.c_str());
 }
