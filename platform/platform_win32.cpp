@@ -558,7 +558,7 @@ Error copy_file_mode(const char* from, const char* to) {
   const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
   DWORD given = attributes & kept;
   return SetFileAttributesA(to, given != 0 ? given : FILE_ATTRIBUTE_NORMAL) ? Error{}
-                                                                              : last_error();
+                                                                            : last_error();
 }
 
 Error run_process(const ProcessRequest& request, ProcessOutcome* outcome) {
