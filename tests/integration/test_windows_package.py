@@ -18,6 +18,7 @@ CPACK = BUILD_DIR = None
 EMULATOR = []
 PACKED = sorted([
     "bin/vorlix.exe",
+    "bin/vorlixadopt.exe",
     "bin/vorlixstep.exe",
     "bin/vorlixsync.exe",
     "lib/cmake/vorlix/VorlixCheckGuard.cmake",
@@ -29,6 +30,7 @@ PACKED = sorted([
     "lib/cmake/vorlix/vorlixConfigVersion.cmake",
     "lib/cmake/vorlix/vorlixTargets.cmake",
     "share/man/man1/vorlix.1",
+    "share/man/man1/vorlixadopt.1",
     "share/man/man1/vorlixstep.1",
     "share/man/man1/vorlixsync.1",
     "share/vorlix/bazel/vorlix.bzl",
