@@ -34,8 +34,10 @@ install(FILES
   ${PROJECT_SOURCE_DIR}/cmake/VorlixCheckGuard.cmake
   ${PROJECT_SOURCE_DIR}/cmake/VorlixCheckHeaders.cmake
   ${PROJECT_SOURCE_DIR}/cmake/VorlixGenerateHeaders.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/VorlixNames.cmake
   ${PROJECT_SOURCE_DIR}/cmake/VorlixProjectChecks.cmake
   ${PROJECT_SOURCE_DIR}/cmake/VorlixRunGenerator.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/VorlixStep.cmake
   DESTINATION ${VORLIX_INSTALL_CMAKEDIR})
 
 set(CPACK_PACKAGE_NAME vorlix)
