@@ -1,13 +1,15 @@
 """What the header directories hold and which one a target reads first: a
 renamed source leaves no stale header behind (an includer of the old name
 fails in an incremental build as in a clean one), a target's own headers
-come before those of another target's sources, and a target that would
-see two generated headers of one name stops configuring.
+come before those of another target's sources, a target that would see two
+generated headers of one name stops configuring, and a second call for a
+target from a subdirectory adds its headers to the target's directory.
 
 Run as: test_header_dirs.py CMAKE PREFIX
 """
 import json
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -103,6 +105,46 @@ vorlix_generate_headers(user SOURCES {sources})
         self.assertLess(own, other, commands[0])
         eb.run([CMAKE, "--build", build_dir], self.tmp, self.env)
         self.assertEqual(eb.run([os.path.join(build_dir, "user")], self.tmp, self.env), "4\n")
+
+
+class LaterCall(unittest.TestCase):
+    """app lists first.c in the top directory and more.c from a
+    subdirectory, each with a call of its own."""
+
+    def test_a_call_from_a_subdirectory_joins_the_targets_headers(self):
+        tmp = tempfile.mkdtemp(prefix="vorlix-later-")
+        self.addCleanup(shutil.rmtree, tmp)
+        env = eb.environment_without_vorlixsync()
+        eb.write(os.path.join(tmp, "first.c"), "\n#define EXPORT\nEXPORT int first = 1;\n")
+        eb.write(os.path.join(tmp, "sub", "more.c"), "\n#define EXPORT\nEXPORT int more = 2;\n")
+        eb.write(os.path.join(tmp, "main.c"),
+                 '#include <stdio.h>\n#include "first.h"\n#include "more.h"\n'
+                 'int main(void) { printf("%d\\n", first + more); return 0; }\n')
+        eb.write(os.path.join(tmp, "CMakeLists.txt"), """cmake_minimum_required(VERSION 3.20)
+project(later LANGUAGES C)
+find_package(vorlix 1 REQUIRED)
+add_executable(app main.c first.c)
+vorlix_generate_headers(app SOURCES first.c CHECK)
+add_subdirectory(sub)
+""")
+        eb.write(os.path.join(tmp, "sub", "CMakeLists.txt"),
+                 "target_sources(app PRIVATE more.c)\n"
+                 "vorlix_generate_headers(app SOURCES more.c CHECK)\n")
+        for generator in eb.CMAKE_GENERATORS:
+            with self.subTest(generator):
+                build_dir = os.path.join(tmp, "build-" + generator.replace(" ", "_"))
+                header_dir = os.path.join(build_dir, "vorlix_headers", "app")
+                eb.run([CMAKE, "-S", tmp, "-B", build_dir, "-G", generator,
+                        "-DCMAKE_PREFIX_PATH=" + PREFIX], tmp, env)
+                # The target of the project's headers writes both.
+                eb.run([CMAKE, "--build", build_dir, "--target", "vorlix_headers"], tmp, env)
+                self.assertEqual(sorted(n for n in os.listdir(header_dir) if n.endswith(".h")),
+                                 ["first.h", "more.h"])
+                out = eb.run([CMAKE, "--build", build_dir, "--verbose"], tmp, env)
+                # Both headers were checked.
+                for header in ("first.h", "more.h"):
+                    self.assertRegex(out, r"-o \S*%s/linked-C\.o" % re.escape(header), out)
+                self.assertEqual(eb.run([os.path.join(build_dir, "app")], tmp, env), "3\n")
 
 
 if __name__ == "__main__":
