@@ -101,9 +101,18 @@ function(_vorlix_check_targets target objects_var links_var)
     # program's own files only.
     set_target_properties(${objects} PROPERTIES UNITY_BUILD OFF DISABLE_PRECOMPILE_HEADERS ON
                                                 EXPORT_COMPILE_COMMANDS OFF)
-    add_custom_target(${links})
+    # The links are a library of no objects that the target links, so that
+    # the target is built after them; CMake's codegen target, which with the
+    # Makefile generators builds the whole of each target a target depends
+    # on by add_dependencies(), then compiles no check. Set as the property,
+    # which neither a link signature nor the target's export sees.
+    add_library(${links} OBJECT EXCLUDE_FROM_ALL)
+    get_property(enabled GLOBAL PROPERTY ENABLED_LANGUAGES)
+    list(FILTER enabled INCLUDE REGEX "^(C|CXX)$")
+    list(GET enabled 0 language)
+    set_property(TARGET ${links} PROPERTY LINKER_LANGUAGE ${language})
     add_dependencies(${links} ${objects})
-    add_dependencies(${target} ${links})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_LIBRARIES "$<BUILD_INTERFACE:${links}>")
     # The language standard and the targets whose headers the checks may
     # include are known once the directory is read.
     cmake_language(EVAL CODE
@@ -341,7 +350,8 @@ function(_vorlix_check_header target source header guard languages)
       string(REGEX REPLACE "([][.^$*+?(){}|\\])" "\\\\\\1" header_pattern "${header}")
       set(object "$<FILTER:$<TARGET_OBJECTS:${objects}>,INCLUDE,/${header_pattern}/check\\.${extension}\\.o(bj)?$>")
     endif()
-    set(linked "${dir}/linked-${language}.o")
+    # Not named .o: the links are no objects of the library that lists them.
+    set(linked "${dir}/linked-${language}.r")
     if(link_comment)
       set(link_comment "check ${header} as ${language}")
     endif()

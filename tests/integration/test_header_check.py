@@ -159,8 +159,8 @@ vorlix_generate_headers(driver_body SOURCES body.c CHECK)
 
 # The partial link of a check: the linker run directly, with its emulation,
 # or the compiler driver.
-DIRECT_LINK = re.compile(r"(^|[\s/])[\w.+-]*ld(\.\w+)? -m \w+ -r -o \S+linked-C\.o ", re.M)
-DRIVER_LINK = re.compile(r"-fuse-ld=bfd -r -nostdlib -o \S+linked-C\.o ")
+DIRECT_LINK = re.compile(r"(^|[\s/])[\w.+-]*ld(\.\w+)? -m \w+ -r -o \S+linked-C\.r ", re.M)
+DRIVER_LINK = re.compile(r"-fuse-ld=bfd -r -nostdlib -o \S+linked-C\.r ")
 
 TRAP_MAKEFILE = """VORLIX_SOURCES := $(TRAP).c
 VORLIX_OUTDIR := generated-$(TRAP)
@@ -179,7 +179,8 @@ SIX_OUTPUT = "10 from 7 characters in 8 columns\n"
 SIX_BODY_EDIT = ("vec.c", "    vec->items = NULL;\n", "    /* empty */\n    vec->items = NULL;\n")
 
 CHECK_COMPILE = re.compile(r"\s-o\s+\S*?([^\s/]+\.h)/check[-.][^\s/]*\.o(?:\s|$)")
-CHECK_LINK = re.compile(r"\s-o\s+\S*?([^\s/]+\.h)/linked-[A-Z]+\.o(?:\s|$)")
+# CMake names the link linked-C.r, vorlix.mk linked-C.o.
+CHECK_LINK = re.compile(r"\s-o\s+\S*?([^\s/]+\.h)/linked-[A-Z]+\.[or](?:\s|$)")
 # A message at a line of a generated header rather than of its source.
 IN_HEADER = re.compile(r"vorlix_headers/\S+\.h:\d+")
 

@@ -143,7 +143,7 @@ add_subdirectory(sub)
                 out = eb.run([CMAKE, "--build", build_dir, "--verbose"], tmp, env)
                 # Both headers were checked.
                 for header in ("first.h", "more.h"):
-                    self.assertRegex(out, r"-o \S*%s/linked-C\.o" % re.escape(header), out)
+                    self.assertRegex(out, r"-o \S*%s/linked-C\.r" % re.escape(header), out)
                 self.assertEqual(eb.run([os.path.join(build_dir, "app")], tmp, env), "3\n")
 
 
