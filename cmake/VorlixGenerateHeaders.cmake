@@ -226,6 +226,13 @@ function(vorlix_generate_headers target)
   # Header check: the languages of C headers' checks, empty without CHECK.
   _vorlix_check_options(${target} "${arg_CHECK}" "${arg_CHECK_AS}" check_as)
   _vorlix_register(${target} header_dir)
+  foreach(directory IN ITEMS "${header_dir}" "${CMAKE_CURRENT_BINARY_DIR}")
+    if(directory MATCHES "#")
+      message(FATAL_ERROR "vorlix_generate_headers(${target}): the build directory "
+                          "${directory} holds a \"#\", which CMake does not take in the name "
+                          "of a file that a build step writes")
+    endif()
+  endforeach()
   if(arg_LINE_DIRECTIVES)
     set(line_mode ON)
     set(line_option LINE_DIRECTIVES)
