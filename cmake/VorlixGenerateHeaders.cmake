@@ -47,6 +47,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/VorlixStep.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/VorlixProjectChecks.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/VorlixCheckHeaders.cmake")
 set(_vorlix_run_script "${CMAKE_CURRENT_LIST_DIR}/VorlixRunGenerator.cmake")
+set(VORLIX_GENERATOR "" CACHE STRING
+    "A vorlix program (a path, or an executable target) the header steps run; empty: the step's own")
 
 function(_vorlix_real_target name out_var)
   get_target_property(aliased ${name} ALIASED_TARGET)
@@ -222,7 +224,8 @@ function(vorlix_generate_headers target)
   endif()
   _vorlix_step_tool(step built_programs STEP "${step_program}" VORLIX ${vorlix_program}
                     VORLIXSYNC ${vorlixsync_program} GENERATOR "${CMAKE_GENERATOR}"
-                    SCRIPT "${_vorlix_run_script}" EMULATOR ${emulator})
+                    SCRIPT "${_vorlix_run_script}" EMULATOR ${emulator}
+                    CHOSEN "${VORLIX_GENERATOR}")
   # Header check: the languages of C headers' checks, empty without CHECK.
   _vorlix_check_options(${target} "${arg_CHECK}" "${arg_CHECK_AS}" check_as)
   _vorlix_register(${target} header_dir)

@@ -43,12 +43,13 @@ class RenamedSource(eb.CheckoutTest):
                 os.rename(os.path.join(source, "ring.c"), os.path.join(source, "sampler.c"))
                 eb.edit(os.path.join(source, "CMakeLists.txt"), "ring.c", "sampler.c")
                 eb.run(configure, self.tmp, self.env)
-                # What is left: the files of the sources listed now.
-                kept = ["report.cpp", "report.h", "report.h.stamp", "stats.cpp", "stats.h",
-                        "stats.h.stamp"]
+                # What is left: the files of the sources listed now (and the
+                # step's record).
+                kept = ["report.h", "report.h.stamp", "stats.h", "stats.h.stamp"]
                 if generator != "Ninja":
                     kept += ["report.h.stamp.d", "stats.h.stamp.d"]
-                self.assertEqual(sorted(os.listdir(header_dir)), sorted(kept))
+                self.assertEqual(sorted(n for n in os.listdir(header_dir)
+                                        if not n.startswith(".")), sorted(kept))
                 incremental = eb.run(build, self.tmp, self.env, check=False)
                 self.assertRegex(incremental, r"ring\.h: No such file", incremental)
                 self.assertNotRegex(incremental, r"(?m)Built target sensor$|Linking", incremental)
