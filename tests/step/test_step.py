@@ -13,6 +13,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+import search_path  # noqa: E402
+
 STEP = VORLIX = VORLIXSYNC = None
 SOURCE = b"\nEXPORT int ring_size = 8;\nint body(void) { return 1; }\n"
 CHANGED = b"\nEXPORT long ring_size = 8;\nint body(void) { return 1; }\n"
@@ -32,7 +35,7 @@ class Step(unittest.TestCase):
         os.mkdir(self.sync_dir)
         os.symlink(VORLIXSYNC, os.path.join(self.sync_dir, "vorlixsync"))
         # Neither vorlix nor vorlixsync on the outside PATH.
-        self.env = dict(os.environ, PATH="/usr/bin:/bin")
+        self.env = dict(os.environ, PATH=search_path.host_path())
 
     def write(self, name, data):
         with open(os.path.join(self.tmp, name), "wb") as f:
@@ -150,9 +153,11 @@ class Step(unittest.TestCase):
     def test_the_callers_shell_is_not_used(self):
         # A login shell whose start-up would hide vorlixsync, and which says it ran.
         marker = os.path.join(self.tmp, "shell-ran")
+        no_tool = search_path.link_dir(os.path.join(self.tmp, "login-path"), {})
         shell = os.path.join(self.tmp, "login-shell")
         with open(shell, "w") as f:
-            f.write("#!/bin/sh\ntouch '%s'\nPATH=/usr/bin:/bin\nexec /bin/sh \"$@\"\n" % marker)
+            f.write("#!/bin/sh\ntouch '%s'\nPATH='%s'\nexec /bin/sh \"$@\"\n"
+                    % (marker, no_tool))
         os.chmod(shell, 0o755)
         self.assertEqual(self.step(env=dict(self.env, SHELL=shell)), (0, "", ""))
         self.assertFalse(os.path.exists(marker))
