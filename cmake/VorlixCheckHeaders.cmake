@@ -12,14 +12,14 @@
 #   header must not hold: a function body, an initialised variable, a C const
 #   object with external linkage (GCC and Clang; not done with MSVC);
 # - the compiler and the linker name the source and its line: the file
-#   includes a copy of the header written with `vorlix -C -L` on the absolute
-#   source path, in a directory of the header's own, with the guard symbol of
-#   the real header. The real headers stay without #line.
+#   includes the header's check copy, which the step writes with #line
+#   directives on the absolute source path, in a directory of the header's
+#   own, with the guard symbol of the real header (vorlixstep --check-copy,
+#   which also fails where the leading comment copy takes or drops an EXPORT
+#   line). The real headers stay without #line.
 # A check runs again only when its copy's text changed or a header it includes
 # did, so a build with nothing changed runs none.
 include_guard(GLOBAL)
-
-set(_vorlix_check_guard_script "${CMAKE_CURRENT_LIST_DIR}/VorlixCheckGuard.cmake")
 
 # The languages (C, CXX) that CHECK_AS names for the headers of C sources;
 # empty when neither CHECK nor CHECK_AS is given.
@@ -119,6 +119,12 @@ function(_vorlix_check_targets target objects_var links_var)
                    "cmake_language(DEFER CALL _vorlix_check_follow [[${target}]] [[${objects}]])")
     set(units ${objects} ${links})
     set_property(DIRECTORY PROPERTY VORLIX_CHECK_UNITS_${target} ${units})
+    # Where the clean-up at the end of configure looks for check copies.
+    set(check_dir "${CMAKE_CURRENT_BINARY_DIR}/vorlix_check/${target}")
+    get_property(check_dirs TARGET ${target} PROPERTY VORLIX_CHECK_DIRS)
+    if(NOT check_dir IN_LIST check_dirs)
+      set_property(TARGET ${target} APPEND PROPERTY VORLIX_CHECK_DIRS "${check_dir}")
+    endif()
   endif()
   list(GET units 0 objects)
   list(GET units 1 links)
@@ -233,78 +239,24 @@ function(_vorlix_check_link_command target language object output out_var)
 endfunction()
 
 # Checks the header <header> (guard symbol <guard>) of <source> for
-# <target> in each of <languages>. The copy's step runs as a header step
-# does; the settings of the call's steps (VorlixStep.cmake) follow.
+# <target> in each of <languages>. The copy is a header step's, with #line
+# directives on the absolute source path and the real header's guard, in a
+# directory of its own; a line the leading comment copy takes or drops
+# fails it. The settings of the call's steps (VorlixStep.cmake) follow.
 function(_vorlix_check_header target source header guard languages)
   _vorlix_check_targets(${target} objects links)
-  set(dir "${CMAKE_CURRENT_BINARY_DIR}/vorlix_check/${target}/${header}")
-  set(copy "${dir}/${header}")
   cmake_parse_arguments(PARSE_ARGV 5 step "QUIET" "" "")
-
-  # vorlix takes the guard from the first path component holding a ".": where
-  # a directory of the source's path holds one, the copy is written in lines/
-  # and its two guard lines get the real header's symbol.
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/vorlix_check/${target}/${header}")
+  file(MAKE_DIRECTORY "${dir}")
   cmake_path(GET source FILENAME file_name)
-  _vorlix_derived_names("${source}" path_header path_guard)
-  if(path_guard STREQUAL guard)
-    set(vorlix_dir "${dir}")
-  else()
-    set(vorlix_dir "${dir}/lines")
-  endif()
-  if(source MATCHES "[=\"]")
-    message(FATAL_ERROR "vorlix_generate_headers(${target}): CHECK: the path ${source} holds "
-                        "\"=\" or '\"', which vorlix cannot take as a source name")
-  endif()
-  file(MAKE_DIRECTORY "${vorlix_dir}")
-
-  # The copy's step, with line directives, on the absolute path, in the
-  # copy's directory.
-  _vorlix_add_step(copy_stamp DIR "${vorlix_dir}" HEADER ${header} ARGUMENT "${source}"
-                   LINE_DIRECTIVES EXTRA_DEPENDS "${source}"
+  _vorlix_add_step(copy_stamp DIR "${dir}" HEADER ${header} ARGUMENT "${source}"
+                   LINE_DIRECTIVES GUARD ${guard} CHECK_COPY EXTRA_DEPENDS "${source}"
                    COMMENT "vorlix -L ${file_name} (check copy)" ${ARGN})
   target_sources(${objects} PRIVATE "${copy_stamp}")
-  set(guard_comment "guard ${guard} for the check copy of ${header}")
+  set_property(TARGET ${target} APPEND PROPERTY VORLIX_CHECKED_HEADERS ${header})
   set(link_comment "check ${header}")
   if(step_QUIET)
-    set(guard_comment "")
     set(link_comment "")
-  endif()
-  if(NOT vorlix_dir STREQUAL dir)
-    set(lines "${vorlix_dir}/${header}")
-    set(sed_script "1,2s/ [A-Z_][A-Z_]*/ ${guard}/")
-    if(CMAKE_GENERATOR MATCHES "Ninja" AND NOT CMAKE_HOST_WIN32)
-      # Ninja knows the copy of lines/ as the step's byproduct, which keeps
-      # its time when its text is unchanged.
-      add_custom_command(
-        OUTPUT "${copy}"
-        COMMAND sed -e "${sed_script}" "${lines}" > "${copy}"
-        DEPENDS "${lines}"
-        COMMENT "${guard_comment}"
-        VERBATIM)
-      target_sources(${objects} PRIVATE "${copy}")
-    else()
-      # Other build tools follow the step's stamp: the copy is replaced only
-      # when its text changed, and a stamp of its own records the run.
-      set(guard_stamp "${dir}/${header}.stamp")
-      if(CMAKE_HOST_WIN32)
-        set(guard_commands COMMAND "${CMAKE_COMMAND}" "-DLINES=${lines}" "-DCOPY=${copy}"
-                                   "-DGUARD=${guard}" "-DSTAMP=${guard_stamp}"
-                                   -P "${_vorlix_check_guard_script}")
-      else()
-        set(guard_commands
-            COMMAND sed -e "${sed_script}" "${lines}" > "${copy}.new"
-            COMMAND cmp -s "${copy}.new" "${copy}" && rm "${copy}.new" || mv "${copy}.new" "${copy}"
-            COMMAND touch "${guard_stamp}")
-      endif()
-      add_custom_command(
-        OUTPUT "${guard_stamp}"
-        BYPRODUCTS "${copy}"
-        ${guard_commands}
-        DEPENDS "${copy_stamp}"
-        COMMENT "${guard_comment}"
-        VERBATIM)
-      target_sources(${objects} PRIVATE "${guard_stamp}")
-    endif()
   endif()
 
   foreach(language IN LISTS languages)

@@ -1,5 +1,5 @@
 # vorlix_generate_headers(<target> SOURCES <source>... [LINE_DIRECTIVES] [FILE_SET]
-#                         [CHECK] [CHECK_AS <language>...])
+#                         [CHECK] [CHECK_AS <language>...] [UMBRELLA <name>.h])
 #
 # Writes the header of every listed source at build time, into a directory
 # of <target>'s own that is added to its include path (PUBLIC, as
@@ -11,16 +11,26 @@
 # target vorlix_headers writes every generated header of the project (and
 # CMake's codegen target, from 3.31 where the project's top directory sets
 # CMP0171), <target>_vorlix_headers those of one target. Further calls for a
-# target, also from other directories, add their sources to its headers. At
-# the end of configure (VorlixProjectChecks.cmake) the header directories
-# lose the files of sources no longer listed.
+# target, also from other directories, add their sources to its headers.
+# UMBRELLA <name>.h adds one header that includes the target's generated
+# headers (VorlixUmbrella.cmake). At the end of configure
+# (VorlixProjectChecks.cmake) the step program removes from the header
+# directories what it made for sources no longer listed; nothing else there
+# is touched.
 #
 # - One custom command owns each header (VorlixStep.cmake): one vorlixstep
-#   process, silent unless the header changed ("x.h updated.") or the step
-#   failed. A target that lists a source already owned by another target
-#   depends on that owner and uses its header directory instead.
-# - The guard symbol comes from the file name wherever the checkout lives.
-#   With LINE_DIRECTIVES the #line directives name the absolute source path,
+#   process that generates the header itself, silent unless the header
+#   changed ("x.h updated.") or the step failed; a line that the leading
+#   comment copy takes or drops gets a warning at its source line. The cache
+#   variable VORLIX_GENERATOR names a vorlix program (a path, or an
+#   executable target) for the steps to run instead. A target that lists a
+#   source already owned by another target depends on that owner and uses
+#   its header directory instead.
+# - Header names, guard symbols and the sources refused come from the step
+#   program (vorlixstep --names) where it is installed, else from the copy of
+#   its rule (VorlixNames.cmake). The guard symbol comes from the file name
+#   wherever the checkout lives.
+# - With LINE_DIRECTIVES the #line directives name the absolute source path,
 #   which leads compilers and debuggers to the source; no directory of that
 #   path may hold a "." (the guard would come from it). Line directives move
 #   with every line added above them and so make dependents recompile after
@@ -30,9 +40,10 @@
 #   (VorlixCheckHeaders.cmake). CHECK_AS C CXX (which implies CHECK) checks the
 #   headers of C sources as C++ too.
 #
-# Needs the imported or aliased targets vorlix::vorlix and vorlix::vorlixsync
-# (and vorlix::vorlixstep), from find_package(vorlix) or from the vorlix
-# project itself.
+# Needs the imported or aliased targets vorlix::vorlixstep and
+# vorlix::vorlixsync, from find_package(vorlix) or from the vorlix project
+# itself; in a cross build, vorlixstep built here runs under
+# CMAKE_CROSSCOMPILING_EMULATOR.
 if(CMAKE_VERSION VERSION_LESS 3.20)
   message(FATAL_ERROR "vorlix_generate_headers needs CMake 3.20 or newer")
 endif()
@@ -46,7 +57,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/VorlixNames.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/VorlixStep.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/VorlixProjectChecks.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/VorlixCheckHeaders.cmake")
-set(_vorlix_run_script "${CMAKE_CURRENT_LIST_DIR}/VorlixRunGenerator.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/VorlixUmbrella.cmake")
+
 set(VORLIX_GENERATOR "" CACHE STRING
     "A vorlix program (a path, or an executable target) the header steps run; empty: the step's own")
 
@@ -61,27 +73,33 @@ endfunction()
 
 # Stops configuring: the step would refuse <source> for <reason>.
 function(_vorlix_refuse target source reason)
+  _vorlix_dotted_directory_reason(dotted)
   set(advice "")
-  if(reason MATCHES "^LINE_DIRECTIVES: a directory")
-    string(CONCAT advice ". The #line directives name the absolute path, and the guard "
-                  "symbol would come from the first of its directories holding a \".\", "
-                  "not from the file name: move the sources, or leave out LINE_DIRECTIVES.")
+  if(reason STREQUAL dotted)
+    string(CONCAT advice ". LINE_DIRECTIVES writes the absolute path into the #line "
+                  "directives, and the guard symbol would come from that directory, not from "
+                  "the file name: move the sources, or leave out LINE_DIRECTIVES.")
   endif()
   message(FATAL_ERROR "vorlix_generate_headers(${target}): ${source}: ${reason}${advice}")
 endfunction()
 
-# Registers <target> for the checks at the end of configure, once, and gives
-# the directory of its headers: the one its first call chose.
-function(_vorlix_register target header_dir_var)
+# Registers <target> for the work at the end of configure, once, and gives
+# the directory of its headers: the one its first call chose. The step
+# program (<step>, run by <emulator>) is the one the clean-up then runs.
+function(_vorlix_register target step emulator header_dir_var)
   get_property(header_dir TARGET ${target} PROPERTY VORLIX_PLANNED_HEADER_DIR)
   if(NOT header_dir)
     set(header_dir "${CMAKE_CURRENT_BINARY_DIR}/vorlix_headers/${target}")
     set_property(TARGET ${target} PROPERTY VORLIX_PLANNED_HEADER_DIR "${header_dir}")
+    set_property(TARGET ${target} APPEND PROPERTY VORLIX_CHECK_DIRS
+                 "${CMAKE_CURRENT_BINARY_DIR}/vorlix_check/${target}")
     set_property(GLOBAL APPEND PROPERTY VORLIX_TARGETS ${target})
   endif()
   get_property(finish_deferred GLOBAL PROPERTY VORLIX_FINISH_DEFERRED)
   if(NOT finish_deferred)
     set_property(GLOBAL PROPERTY VORLIX_FINISH_DEFERRED ON)
+    set_property(GLOBAL PROPERTY VORLIX_CLEAN_STEP ${step})
+    set_property(GLOBAL PROPERTY VORLIX_CLEAN_EMULATOR "${emulator}")
     cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _vorlix_finish)
   endif()
   set(${header_dir_var} "${header_dir}" PARENT_SCOPE)
@@ -102,6 +120,7 @@ function(_vorlix_claim_source target source header guard line_mode state_var)
                         "both give the header ${header}")
   endif()
   set_property(TARGET ${target} PROPERTY VORLIX_SOURCE_OF_${header} "${source}")
+  set_property(TARGET ${target} APPEND PROPERTY VORLIX_LISTED_HEADERS "${header}")
   get_property(guard_sources TARGET ${target} PROPERTY VORLIX_GUARD_${guard})
   if(guard_sources AND NOT guard_sources MATCHES ";")
     set_property(TARGET ${target} APPEND PROPERTY VORLIX_SHARED_GUARDS ${guard})
@@ -195,7 +214,8 @@ function(_vorlix_add_file_set target header_dir headers)
 endfunction()
 
 function(vorlix_generate_headers target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "LINE_DIRECTIVES;FILE_SET;CHECK" "" "SOURCES;CHECK_AS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "LINE_DIRECTIVES;FILE_SET;CHECK" "UMBRELLA"
+                        "SOURCES;CHECK_AS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "vorlix_generate_headers: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -208,27 +228,22 @@ function(vorlix_generate_headers target)
   if(arg_FILE_SET AND CMAKE_VERSION VERSION_LESS 3.23)
     message(FATAL_ERROR "vorlix_generate_headers(${target}): FILE_SET needs CMake 3.23 or newer")
   endif()
-  if(NOT TARGET vorlix::vorlix OR NOT TARGET vorlix::vorlixsync)
-    message(FATAL_ERROR "vorlix_generate_headers: the targets vorlix::vorlix and "
+  if(NOT TARGET vorlix::vorlixstep OR NOT TARGET vorlix::vorlixsync)
+    message(FATAL_ERROR "vorlix_generate_headers: the targets vorlix::vorlixstep and "
                         "vorlix::vorlixsync are missing; call find_package(vorlix) first")
   endif()
-  _vorlix_real_target(vorlix::vorlix vorlix_program)
+  _vorlix_real_target(vorlix::vorlixstep step_program)
   _vorlix_real_target(vorlix::vorlixsync vorlixsync_program)
-  set(step_program "")
-  if(TARGET vorlix::vorlixstep)
-    _vorlix_real_target(vorlix::vorlixstep step_program)
-  endif()
   set(emulator "")
   if(CMAKE_CROSSCOMPILING)
     set(emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
   endif()
-  _vorlix_step_tool(step built_programs STEP "${step_program}" VORLIX ${vorlix_program}
-                    VORLIXSYNC ${vorlixsync_program} GENERATOR "${CMAKE_GENERATOR}"
-                    SCRIPT "${_vorlix_run_script}" EMULATOR ${emulator}
-                    CHOSEN "${VORLIX_GENERATOR}")
+  _vorlix_step_tool(step built_programs STEP ${step_program} GENERATOR "${VORLIX_GENERATOR}"
+                    VORLIXSYNC ${vorlixsync_program} BUILD_TOOL "${CMAKE_GENERATOR}"
+                    EMULATOR ${emulator})
   # Header check: the languages of C headers' checks, empty without CHECK.
   _vorlix_check_options(${target} "${arg_CHECK}" "${arg_CHECK_AS}" check_as)
-  _vorlix_register(${target} header_dir)
+  _vorlix_register(${target} ${step_program} "${emulator}" header_dir)
   foreach(directory IN ITEMS "${header_dir}" "${CMAKE_CURRENT_BINARY_DIR}")
     if(directory MATCHES "#")
       message(FATAL_ERROR "vorlix_generate_headers(${target}): the build directory "
@@ -236,22 +251,44 @@ function(vorlix_generate_headers target)
                           "of a file that a build step writes")
     endif()
   endforeach()
-  if(arg_LINE_DIRECTIVES)
-    set(line_mode ON)
-    set(line_option LINE_DIRECTIVES)
-  else()
-    set(line_mode OFF)
-    set(line_option "")
+  if(DEFINED arg_UMBRELLA)
+    _vorlix_plan_umbrella(${target} "${arg_UMBRELLA}" "${built_programs}" ${step})
   endif()
+  set(line_option "")
+  set(line_mode OFF)
+  if(arg_LINE_DIRECTIVES)
+    set(line_option LINE_DIRECTIVES)
+    set(line_mode ON)
+  endif()
+
+  # The names of all the call's sources at once: from an installed step
+  # program, or from the copy of its rule.
+  set(sources "")
+  foreach(source IN LISTS arg_SOURCES)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
+    list(APPEND sources "${source}")
+  endforeach()
+  get_target_property(step_imported ${step_program} IMPORTED)
+  set(names_options ${line_option})
+  if(check_as)
+    list(APPEND names_options CHECK)
+  endif()
+  if(step_imported)
+    get_target_property(step_path ${step_program} LOCATION)
+    list(APPEND names_options STEP "${step_path}")
+  endif()
+  _vorlix_source_names(names "${sources}" ${names_options})
 
   set(stamps "")
   set(headers "")
   set(unit "")
-  foreach(source IN LISTS arg_SOURCES)
-    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
-    _vorlix_name_rule("${source}" ${line_mode} header guard refusal)
-    if(refusal)
-      _vorlix_refuse(${target} "${source}" "${refusal}")
+  set(i -1)
+  foreach(source IN LISTS sources)
+    math(EXPR i "${i} + 1")
+    set(header "${names_HEADER_${i}}")
+    set(guard "${names_GUARD_${i}}")
+    if(names_REFUSAL_${i})
+      _vorlix_refuse(${target} "${source}" "${names_REFUSAL_${i}}")
     endif()
     _vorlix_claim_source(${target} "${source}" ${header} ${guard} ${line_mode} state)
     if(state STREQUAL "listed")
@@ -259,6 +296,9 @@ function(vorlix_generate_headers target)
     endif()
     # Header check: one per header of this target, also of a shared source.
     if(check_as)
+      if(names_CHECK_REFUSAL_${i})
+        _vorlix_refuse(${target} "${source}" "CHECK: ${names_CHECK_REFUSAL_${i}}")
+      endif()
       _vorlix_check_languages(${target} "${source}" "${check_as}" check_languages)
       _vorlix_check_header(${target} "${source}" ${header} ${guard} "${check_languages}"
                            ${step})
@@ -279,15 +319,16 @@ function(vorlix_generate_headers target)
                      EXTRA_DEPENDS "${source}" COMMENT "vorlix ${file_name}" ${step})
     list(APPEND stamps "${stamp}")
     list(APPEND headers "${header_dir}/${header}")
-    # What the header directory is to hold: configure removes the rest.
+    # The headers the header directory keeps at the end of configure.
     set_property(TARGET ${target} APPEND PROPERTY VORLIX_OWN_HEADERS "${header}")
-    set_property(TARGET ${target} PROPERTY VORLIX_KEEP_${header} ON)
-    set_property(TARGET ${target} PROPERTY VORLIX_KEEP_${file_name} ON)
   endforeach()
 
   if(stamps)
     target_sources(${unit} PRIVATE ${stamps})
-    if(arg_FILE_SET)
+  endif()
+  if(arg_FILE_SET)
+    set_property(TARGET ${target} PROPERTY VORLIX_FILE_SET_WANTED ON)
+    if(headers)
       _vorlix_add_file_set(${target} "${header_dir}" "${headers}")
     endif()
   endif()
