@@ -1,9 +1,11 @@
 # The pure helpers of the CMake function, run as a script:
-#   cmake -DMODULES=<cmake dir> [-DNAMES_IN=<dir> -DNAMES_OUT=<dir> -DCOUNT=<n>] -P cmake_helpers.cmake
+#   cmake -DMODULES=<cmake dir> [-DNAMES_IN=<dir> -DNAMES_OUT=<dir> -DNAMES_DIR=<dir>
+#         -DCOUNT=<n> [-DLINE_DIRECTIVES=ON] [-DSTEP=<vorlixstep>]] -P cmake_helpers.cmake
 # Without NAMES_IN it checks the helpers' cases below and prints "ok". With
-# it, it gives the naming rule's answer for each file NAMES_IN/<i> (the file
-# name, its bytes as they are), i = 0 .. COUNT-1, in NAMES_OUT/<i>.header,
-# .guard and .refusal, with LINE_DIRECTIVES as the value of LINE_DIRECTIVES.
+# it, it gives the names of NAMES_DIR/<name> for each file NAMES_IN/<i> (the
+# file name, its bytes as they are), i = 0 .. COUNT-1, in NAMES_OUT/<i>.header,
+# .guard and .refusal: from the copy of the naming rule, or with STEP from
+# the step program (one run for all), as the function takes them.
 cmake_minimum_required(VERSION 3.20)
 include("${MODULES}/VorlixNames.cmake")
 include("${MODULES}/VorlixStep.cmake")
@@ -13,13 +15,24 @@ if(DEFINED NAMES_IN)
   if(NOT LINE_DIRECTIVES)
     set(LINE_DIRECTIVES OFF)
   endif()
+  set(options "")
+  if(LINE_DIRECTIVES)
+    list(APPEND options LINE_DIRECTIVES)
+  endif()
+  if(STEP)
+    list(APPEND options STEP "${STEP}")
+  endif()
   math(EXPR last "${COUNT} - 1")
+  set(sources "")
   foreach(i RANGE ${last})
     file(READ "${NAMES_IN}/${i}" name)
-    _vorlix_name_rule("${NAMES_DIR}/${name}" ${LINE_DIRECTIVES} header guard refusal)
-    file(WRITE "${NAMES_OUT}/${i}.header" "${header}")
-    file(WRITE "${NAMES_OUT}/${i}.guard" "${guard}")
-    file(WRITE "${NAMES_OUT}/${i}.refusal" "${refusal}")
+    list(APPEND sources "${NAMES_DIR}/${name}")
+  endforeach()
+  _vorlix_source_names(names "${sources}" ${options})
+  foreach(i RANGE ${last})
+    file(WRITE "${NAMES_OUT}/${i}.header" "${names_HEADER_${i}}")
+    file(WRITE "${NAMES_OUT}/${i}.guard" "${names_GUARD_${i}}")
+    file(WRITE "${NAMES_OUT}/${i}.refusal" "${names_REFUSAL_${i}}")
   endforeach()
   return()
 endif()
@@ -55,18 +68,28 @@ _vorlix_name_rule("/src.v2/ring.c" OFF header guard refusal)
 expect("ring.c below src.v2" "${header}|${guard}|${refusal}" "ring.h|RING_H|")
 _vorlix_name_rule("/src.v2/ring.c" ON header guard refusal)
 expect("ring.c below src.v2, line directives" "${header}|${guard}" "|")
-expect("refused below src.v2" "${refusal}" "LINE_DIRECTIVES: a directory of the path holds a \".\"")
+_vorlix_dotted_directory_reason(dotted)
+expect("refused below src.v2" "${refusal}" "${dotted}")
 
-# The step's command line.
-set(settings TOOL emu step DEPENDS step GENERATOR /p/vorlix SYNC_DIR /p)
+# The step's command lines: in process unless a generator is given; the
+# source argument after "--" (a name may begin with "-").
+set(settings TOOL emu step DEPENDS step)
 _vorlix_step_command(command DIR /b/h HEADER ring.h ARGUMENT ring.c SOURCE /s/ring.c ${settings})
 expect("header step" "${command}"
-       "emu;step;--dir;/b/h;--vorlix;/p/vorlix;--sync-dir;/p;--header;ring.h;--stamp;/b/h/ring.h.stamp;--link;/s/ring.c;ring.c")
+       "emu;step;--dir;/b/h;--source;/s/ring.c;--header;ring.h;--stamp;/b/h/ring.h.stamp;--;ring.c")
 set(CMAKE_CURRENT_BINARY_DIR /b)
 _vorlix_step_command(command DIR /b/h HEADER ring.h ARGUMENT /s/ring.c LINE_DIRECTIVES
-                     ${settings} RELATIVE DEPFILES)
-expect("header step, relative, with line directives and a depfile" "${command}"
-       "emu;step;--dir;h;--vorlix;/p/vorlix;--sync-dir;/p;--line-directives;--header;ring.h;--stamp;h/ring.h.stamp;--depfile;/b/h/ring.h.stamp.d;/s/ring.c")
+                     ${settings} RELATIVE DEPFILES GENERATOR /p/vorlix SYNC_DIR /p)
+expect("header step of a chosen generator, relative, with line directives and a depfile"
+       "${command}"
+       "emu;step;--dir;h;--line-directives;--vorlix;/p/vorlix;--sync-dir;/p;--header;ring.h;--stamp;h/ring.h.stamp;--depfile;/b/h/ring.h.stamp.d;--;/s/ring.c")
+_vorlix_step_command(command DIR /b/c HEADER ring.h ARGUMENT /s.v2/ring.c LINE_DIRECTIVES
+                     GUARD RING_H CHECK_COPY ${settings})
+expect("check copy" "${command}"
+       "emu;step;--dir;/b/c;--line-directives;--guard;RING_H;--check-copy;--header;ring.h;--stamp;/b/c/ring.h.stamp;--;/s.v2/ring.c")
+_vorlix_step_command(command DIR /b/h HEADER all.h UMBRELLA HEADERS a.h b.h ${settings})
+expect("umbrella" "${command}"
+       "emu;step;--umbrella;--dir;/b/h;--header;all.h;--stamp;/b/h/all.h.stamp;--;a.h;b.h")
 
 # The sources a message names.
 _vorlix_name_sources("a.c;b.c" text)

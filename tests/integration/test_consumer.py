@@ -79,7 +79,8 @@ class Consumer(unittest.TestCase):
                              check=False)
         text = " ".join(out.split())
         self.assertIn(os.path.join(checkout, "examples", "ring.c") +
-                      ': LINE_DIRECTIVES: a directory of the path holds a "."', text)
+                      ': a directory of the absolute path holds ".", which vorlix would take '
+                      "the guard symbol from", text)
 
 
 if __name__ == "__main__":
