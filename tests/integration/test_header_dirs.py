@@ -108,6 +108,51 @@ vorlix_generate_headers(user SOURCES {sources})
         self.assertEqual(eb.run([os.path.join(build_dir, "user")], self.tmp, self.env), "4\n")
 
 
+class UsersFiles(unittest.TestCase):
+    """Files of the project's own in a target's header directory: a
+    configure_file() header and a link made while configuring, and files put
+    there by hand with the names of generated ones."""
+
+    def test_they_survive_every_configure_and_build(self):
+        tmp = tempfile.mkdtemp(prefix="vorlix-users-")
+        self.addCleanup(shutil.rmtree, tmp)
+        env = eb.environment_without_vorlixsync()
+        eb.write(os.path.join(tmp, "m.c"), "\n#define EXPORT\nEXPORT int m_value = 2;\n")
+        eb.write(os.path.join(tmp, "config.h.in"), "#define CONFIG_VALUE 1\n")
+        eb.write(os.path.join(tmp, "extra.txt"), "extra\n")
+        eb.write(os.path.join(tmp, "main.c"),
+                 '#include <stdio.h>\n#include "config.h"\n#include "m.h"\n'
+                 'int main(void) { printf("%d\\n", CONFIG_VALUE + m_value); return 0; }\n')
+        eb.write(os.path.join(tmp, "CMakeLists.txt"), """cmake_minimum_required(VERSION 3.20)
+project(users LANGUAGES C)
+find_package(vorlix 1 REQUIRED)
+add_executable(app main.c m.c)
+vorlix_generate_headers(app SOURCES m.c)
+get_target_property(header_dir app VORLIX_HEADER_DIR)
+configure_file(config.h.in "${header_dir}/config.h")
+file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}/extra.txt" "${header_dir}/extra" SYMBOLIC)
+""")
+        for generator in eb.CMAKE_GENERATORS:
+            with self.subTest(generator):
+                build_dir = os.path.join(tmp, "build-" + generator.replace(" ", "_"))
+                header_dir = os.path.join(build_dir, "vorlix_headers", "app")
+                configure = [CMAKE, "-S", tmp, "-B", build_dir, "-G", generator,
+                             "-DCMAKE_PREFIX_PATH=" + PREFIX]
+                eb.run(configure, tmp, env)
+                self.assertTrue(os.path.isfile(os.path.join(header_dir, "config.h")))
+                self.assertTrue(os.path.islink(os.path.join(header_dir, "extra")))
+                eb.run([CMAKE, "--build", build_dir], tmp, env)
+                self.assertEqual(eb.run([os.path.join(build_dir, "app")], tmp, env), "3\n")
+                # Named like what the steps make, put there by hand.
+                by_hand = ["mine.h", "mine.h.stamp", "mine.h.stamp.d", "mine.c", "mine.h__"]
+                for name in by_hand:
+                    eb.write(os.path.join(header_dir, name), "mine\n")
+                eb.run(configure, tmp, env)
+                eb.run([CMAKE, "--build", build_dir], tmp, env)
+                for name in ["config.h", "extra", "m.h"] + by_hand:
+                    self.assertTrue(os.path.lexists(os.path.join(header_dir, name)), name)
+
+
 class LaterCall(unittest.TestCase):
     """app lists first.c in the top directory and more.c from a
     subdirectory, each with a call of its own."""
