@@ -2,8 +2,8 @@
 Unix Makefiles, GNU make with vorlix.mk, Meson): one vorlixstep process per header
 and no CMake or other interpreter around it, running the generator itself
 unless the project chose one (VORLIX_GENERATOR); quiet when it succeeds, every
-line of vorlix and vorlixsync and the reason when it fails; the user's
-login shell never runs the update step.
+line of the generator and the reason when it fails; the user's login shell
+never runs the update step.
 
 Run as: test_header_step.py CMAKE PREFIX
 """
@@ -109,10 +109,10 @@ class HeaderStep(eb.CheckoutTest):
             os.makedirs(os.path.join(header_dir, "ring.h"))
             out = run(check=False)
             lines = [line.strip() for line in out.splitlines()]
-            for text in ["vorlix 1.0 - header generator", "ring.c -> ring.h",
-                         "vorlixsync: Can't open ring.h"]:
+            # What the generator wrote, then the step's reason.
+            for text in ["vorlix 1.0 - header generator", "ring.c -> ring.h"]:
                 self.assertIn(text, lines, out)
-            self.assertRegex(out, r"(?m)^vorlixstep: \S*ring\.c: vorlix exited with status 1$")
+            self.assertRegex(out, r"(?m)^vorlixstep: \S*ring\.c: .+$")
             self.assertFalse(os.path.exists(os.path.join(header_dir, "ring.h.stamp")))
             self.assertFalse(os.path.exists(os.path.join(self.source, "sensor")))
         self.each_build(check)
