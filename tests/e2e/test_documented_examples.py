@@ -376,7 +376,9 @@ class Walkthrough(unittest.TestCase):
         self.assertFalse(self.exists(make_project, "ring.h"))
         self.assertEqual(self.run_plain(["make", "-q"], make_project).returncode, 0)
         self.assertEqual(self.run_plain(["make", "clean"], make_project).returncode, 0)
-        self.assertEqual(files_under(make_project), sources)
+        # The step's record stays until the clean-up goes through vorlixstep --clean.
+        self.assertEqual([n for n in files_under(make_project) if ".vorlixstep" not in n],
+                         sources)
 
         # The example with make and with Ninja, from the checkout.
         self.run_block(MAKE_EXAMPLE, checkout)

@@ -42,7 +42,9 @@ class MakeBuild(eb.CheckoutTest, eb.IncrementalChecks):
         with open(os.path.join(self.source, "stats.h"), "rb") as f:
             self.assertTrue(f.read().startswith(b"#ifndef STATS_H\r\n"))
         eb.run(command + ["clean"], self.source, self.env)
-        self.assertEqual(sorted(os.listdir(self.source)), self.example_files)
+        # The step's record stays until the clean-up goes through vorlixstep --clean.
+        self.assertEqual(sorted(n for n in os.listdir(self.source) if n != ".vorlixstep"),
+                         self.example_files)
 
     def test_headers_in_their_own_directory(self):
         command, up_to_date = self.check_make()
@@ -53,7 +55,8 @@ class MakeBuild(eb.CheckoutTest, eb.IncrementalChecks):
         with open(os.path.join(header_dir, "ring.h"), "rb") as f:
             self.assertTrue(f.read().startswith(b"#ifndef RING_H\r\n"))
         eb.run(command + ["clean"], self.source, self.env)
-        self.assertEqual(os.listdir(header_dir), [])
+        # The step's record stays until the clean-up goes through vorlixstep --clean.
+        self.assertEqual([n for n in os.listdir(header_dir) if n != ".vorlixstep"], [])
         self.assertEqual(sorted(os.listdir(self.source)),
                          sorted(self.example_files + ["generated"]))
 

@@ -82,8 +82,7 @@ class MakeRules(eb.CheckoutTest):
         eb.write(os.path.join(self.project, "generated", "util.c"), "/* the user's own */\n")
         status, out = self.make(["src/util.c"])
         self.assertEqual(status, 2, out)
-        self.assertIn("util.c exists and is not a link to %s" %
-                      os.path.join(self.project, "src", "util.c"), out)
+        self.assertIn("generated/util.c exists and is not one this step made", out)
         status, out = self.make(["src/util.c"], "clean")
         self.assertEqual(status, 0, out)
         with open(os.path.join(self.project, "generated", "util.c")) as f:
@@ -93,7 +92,9 @@ class MakeRules(eb.CheckoutTest):
         self.assertEqual(self.make(["src/util.c"])[0], 0)
         self.assertTrue(os.path.islink(os.path.join(self.project, "generated", "util.c")))
         self.assertEqual(self.make(["src/util.c"], "clean")[0], 0)
-        self.assertEqual(os.listdir(os.path.join(self.project, "generated")), [])
+        # The step's record stays until the clean-up goes through vorlixstep --clean.
+        self.assertEqual([n for n in os.listdir(os.path.join(self.project, "generated"))
+                          if n != ".vorlixstep"], [])
 
     def test_a_renamed_source_leaves_nothing_behind(self):
         # log.c becomes journal.c; main.c still includes log.h.
@@ -107,7 +108,7 @@ class MakeRules(eb.CheckoutTest):
         status, out = self.make(["src/journal.c"], body=body)
         self.assertNotEqual(status, 0, out)
         self.assertIn("log.h: No such file", out)
-        self.assertEqual(sorted(os.listdir(generated)),
+        self.assertEqual(sorted(n for n in os.listdir(generated) if n != ".vorlixstep"),
                          ["journal.c", "journal.h", "journal.h.stamp", "vorlix_headers.mk",
                           "vorlix_made.mk"])
 
