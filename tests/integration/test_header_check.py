@@ -327,9 +327,9 @@ TRAPPED = {
               "EXPORT size_t first_size(void)\n{\n    return 1;\n}\n", 1),
     "after": ("/* after.c - a size */\n#ifndef EXPORT\n#include <stddef.h>\n#endif\n"
               "#define EXPORT\n\nEXPORT size_t after_size(void)\n{\n    return 2;\n}\n", 2),
+    # EXPORT comes from the compile line here (see the project).
     "exported": ("/* exported.c - a value */\nEXPORT int exported_value(void);\n\n"
-                 "#define EXPORT\n\nEXPORT int exported_value(void)\n{\n    return 3;\n}\n",
-                 2),
+                 "EXPORT int exported_value(void)\n{\n    return 3;\n}\n", 2),
 }
 TRAPPED_PROJECT = """cmake_minimum_required(VERSION 3.20)
 project(trapped LANGUAGES C)
@@ -340,6 +340,8 @@ foreach(module IN ITEMS {modules})
   add_library(checked_${{module}} STATIC checked/${{module}}.c)
   vorlix_generate_headers(checked_${{module}} SOURCES checked/${{module}}.c CHECK)
 endforeach()
+target_compile_definitions(exported PRIVATE EXPORT=)
+target_compile_definitions(checked_exported PRIVATE EXPORT=)
 """
 
 
