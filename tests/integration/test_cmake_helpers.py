@@ -25,53 +25,23 @@ TABLE = os.path.join(eb.REPO, "tests", "names", "names.table")
 DRIVE = re.compile(r"^[A-Za-z]:")
 DRIVE_REFUSAL = ('the file name begins with a drive letter and ":", which vorlix reads '
                  "differently in an absolute path")
-# Rows in the table's format, read where the table is not there.
-SAMPLE_TABLE = "\n".join("\t".join(row) for row in [
-    ("ring.c", "ring.h", "RING_H", "-", "-"),
-    ("a.test.cpp", "a.h", "A_TEST_H", "-", "-"),
-    ("base64.c", "base64.h", "BASE___H", "-", "-"),
-    ("a b.c", "a b.h", "A_B_H", "-", "make"),
-    ("module", "-", "-", 'the file name holds no ".", so vorlix gives it no header of its own',
-     "-"),
-    ("m.h", "-", "-", "the file name is the name of its own header", "-"),
-]) + "\n"
-
-
-def unescape(field):
-    """A field of the table: \\t, \\n, \\r and \\\\ stand for a tab, a line
-    feed, a carriage return and a backslash."""
-    out, i = [], 0
-    while i < len(field):
-        if field[i] == "\\" and i + 1 < len(field):
-            out.append({"t": "\t", "n": "\n", "r": "\r", "\\": "\\"}.get(field[i + 1], "\\" + field[i + 1]))
-            i += 2
-        else:
-            out.append(field[i])
-            i += 1
-    return "".join(out)
+sys.path.insert(0, os.path.dirname(TABLE))
+import test_names_table as names_table  # noqa: E402  (the table's reader)
 
 
 def table_rows():
-    """(name, header, guard, refusal, cannot) for each row; header, guard and
-    refusal are "" where the table says "-"."""
+    """(name, header, guard, refusal, cannot) for each row that a CMake list
+    can hold; header, guard and refusal are "" where the table says "-"."""
+    names_table.TABLE = TABLE
     rows = []
-    text = SAMPLE_TABLE
-    # A CMake list, such as SOURCES, cannot hold a name with a ";" or one
-    # ending in a backslash: the function never sees one.
+    # A list, such as SOURCES, cannot hold a name with a ";" or one ending
+    # in a backslash: the function never sees one.
     listable = re.compile(r"^[^;]*(?<!\\)$")
-    if os.path.exists(TABLE):
-        with open(TABLE, encoding="utf-8", errors="surrogateescape") as f:
-            text = f.read()
-    for line in text.split("\n"):
-        if not line or line.startswith("#"):
-            continue
-        fields = [unescape(field) for field in line.split("\t")]
-        name, header, guard, refused, cannot = fields[:5]
-        if not listable.match(name):
-            continue
-        rows.append((name, "" if header == "-" else header, "" if guard == "-" else guard,
-                     "" if refused == "-" else refused,
-                     [] if cannot == "-" else cannot.split(",")))
+    for _, name, header, guard, refused, cannot in names_table.read_table():
+        if listable.match(name):
+            rows.append((name, "" if header == "-" else header, "" if guard == "-" else guard,
+                         "" if refused == "-" else refused,
+                         [] if cannot == "-" else cannot.split(",")))
     return rows
 
 
