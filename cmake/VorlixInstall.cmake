@@ -32,11 +32,12 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/vorlixConfigVersion.cmake
 install(FILES
   ${PROJECT_BINARY_DIR}/vorlixConfig.cmake
   ${PROJECT_BINARY_DIR}/vorlixConfigVersion.cmake
-  ${PROJECT_SOURCE_DIR}/cmake/VorlixCheckGuard.cmake
   ${PROJECT_SOURCE_DIR}/cmake/VorlixCheckHeaders.cmake
   ${PROJECT_SOURCE_DIR}/cmake/VorlixGenerateHeaders.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/VorlixNames.cmake
   ${PROJECT_SOURCE_DIR}/cmake/VorlixProjectChecks.cmake
-  ${PROJECT_SOURCE_DIR}/cmake/VorlixRunGenerator.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/VorlixStep.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/VorlixUmbrella.cmake
   DESTINATION ${VORLIX_INSTALL_CMAKEDIR})
 
 set(CPACK_PACKAGE_NAME vorlix)
