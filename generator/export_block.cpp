@@ -15,7 +15,6 @@ void write_line_directive(RunContext& run) {
 
 void copy_export_block(RunContext& run) {
   SourceLine& line = run.line;
-  if (line.word(2) != kExportMarker) return;
   run.header.write_line("");
   write_line_directive(run);
   run.header.write_line("");

@@ -10,12 +10,12 @@ std::string system_error_text(platform::Error error) {
   return !text.empty() ? text : "error " + std::to_string(error.system);
 }
 
-void write_error_line(std::string_view text) {
+void write_error_line(platform::Sink& errors, std::string_view text) {
   // Written as text: a line end inside a name becomes CR LF as well.
   std::string line;
   platform::append_text_line(text, &line);
-  // Standard error is the last channel; if it fails there is nowhere to say so.
-  (void)platform::write_all(platform::standard_error(), line.data(), line.size());
+  // Errors are the last channel; if it fails there is nowhere to say so.
+  (void)errors.write(line.data(), line.size());
 }
 
 Position Diagnostics::position() const {
@@ -57,8 +57,8 @@ std::string Diagnostics::diagnostic_line_at(Position where, std::string_view mes
 }
 
 void Diagnostics::report_unopenable_source(std::string_view name, platform::Error system_error) {
-  write_error_line(program_ + ": input file \"" + std::string(name) +
-                   "\": " + system_error_text(system_error));
+  write_error_line(errors_, program_ + ": input file \"" + std::string(name) +
+                                "\": " + system_error_text(system_error));
   source_failed_ = true;
 }
 

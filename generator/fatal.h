@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "output_sink.h"
 #include "platform.h"
 
 namespace vorlix {
@@ -29,12 +30,15 @@ struct RunAborted {
 
 class Diagnostics {
  public:
-  explicit Diagnostics(std::string program) : program_(std::move(program)) {}
+  // Diagnostics are written to errors (standard error for the program).
+  Diagnostics(std::string program, platform::Sink& errors)
+      : program_(std::move(program)), errors_(errors) {}
 
   void set_phase(Phase phase) { phase_ = phase; }
   // The line number shown in the line phase.
   void set_line_number(const std::uint64_t* number) { line_number_ = number; }
   const std::string& program() const { return program_; }
+  platform::Sink& errors() const { return errors_; }
 
   Position position() const;
 
@@ -54,6 +58,7 @@ class Diagnostics {
 
  private:
   std::string program_;
+  platform::Sink& errors_;
   Phase phase_ = Phase::Begin;
   const std::uint64_t* line_number_ = nullptr;
   bool source_failed_ = false;
@@ -62,7 +67,7 @@ class Diagnostics {
 // The system's text for an error, or "error N" when it has none.
 std::string system_error_text(platform::Error error);
 
-// Writes text and a CR LF to standard error; a failure there cannot be reported.
-void write_error_line(std::string_view text);
+// Writes text and a CR LF to errors; a failure there cannot be reported.
+void write_error_line(platform::Sink& errors, std::string_view text);
 
 }  // namespace vorlix

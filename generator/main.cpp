@@ -1,5 +1,4 @@
 // vorlix: writes the header of a C or C++ source file.
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -7,23 +6,11 @@
 
 #include "command_line.h"
 #include "fatal.h"
+#include "memory_reserve.h"
 #include "platform.h"
 #include "run.h"
 
 namespace {
-
-// The runtime keeps memory for throwing std::bad_alloc, made before main;
-// under a tight address-space limit that can fail, and a throw then ends
-// the program in std::terminate. This block, given back at the first
-// failed allocation, leaves room for the throw.
-constexpr std::size_t kReserveBytes = 16 * 1024;
-void* reserve = nullptr;
-
-void release_reserve() {
-  std::free(reserve);
-  reserve = nullptr;
-  std::set_new_handler(nullptr);  // a retry that fails again throws
-}
 
 // The run's own diagnostic for exhausted memory, written without memory of
 // its own: nothing has been opened or written when it comes from here.
@@ -44,9 +31,8 @@ int main(int argc, char** argv) {
   // Before anything is opened: a closed standard stream must not become a file.
   platform::start_up();
   const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "vorlix";
-  reserve = std::malloc(kReserveBytes);
-  if (reserve == nullptr) return out_of_memory(program);
-  std::set_new_handler(release_reserve);
+  vorlix::MemoryReserve reserve;
+  if (!reserve.held()) return out_of_memory(program);
   try {
     std::vector<std::string> arguments;
     if (const char* raw = platform::raw_command_line())

@@ -7,8 +7,8 @@
 
 namespace vorlix {
 
-BufferedStream::BufferedStream(platform::Handle handle, const Diagnostics& diagnostics)
-    : handle_(handle), diagnostics_(diagnostics), line_at_once_(platform::is_console(handle)) {}
+BufferedStream::BufferedStream(platform::Sink& sink, const Diagnostics& diagnostics)
+    : sink_(sink), diagnostics_(diagnostics), line_at_once_(sink.is_console()) {}
 
 void BufferedStream::note_filled_blocks_slowly() {
   Position now = diagnostics_.position();
@@ -66,7 +66,7 @@ platform::Error BufferedStream::write_out(std::size_t size) {
   failed_block_filled_at_.reset();
   if (size == 0) return {};
   std::size_t written = 0;
-  platform::Error error = platform::write_all(handle_, buffer_, size, &written);
+  platform::Error error = sink_.write(buffer_, size, &written);
   if (error) {
     std::uint64_t failed_block = (offset_ + written) / kBlock;
     if ((failed_block + 1) * kBlock <= offset_ + used_)
@@ -129,10 +129,10 @@ platform::Error HeaderOutput::close_file() {
 
 BufferedStream& HeaderOutput::stream() {
   if (stream_ != nullptr) return *stream_;
-  if (name_ == "-") return *(stream_ = &standard_output_->stream());
+  if (name_ == kReportStreamName) return *(stream_ = &standard_output_->stream());
   if (platform::Error error = open_file())
     diagnostics_.fail("output file \"" + name_ + "\"", error);
-  return *(stream_ = &file_stream_.emplace(file_, diagnostics_));
+  return *(stream_ = &file_stream_.emplace(file_sink_.emplace(file_), diagnostics_));
 }
 
 void HeaderOutput::write_line(std::string_view first, std::string_view second) {

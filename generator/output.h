@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "fatal.h"
+#include "output_sink.h"
 #include "platform.h"
 
 namespace vorlix {
@@ -18,7 +19,7 @@ namespace vorlix {
 // The size of the blocks the header is written in.
 inline constexpr std::size_t kOutputBlockSize = 64 * 1024;
 
-// A buffered byte stream over one handle; errors are returned as numbers.
+// A buffered byte stream into one sink; errors are returned as numbers.
 //
 // The block a failure falls in tells when the run would have met it had
 // each 1024-byte block been written as soon as it filled: the moment each
@@ -28,7 +29,7 @@ class BufferedStream {
  public:
   static constexpr std::size_t kBlock = 1024;
 
-  BufferedStream(platform::Handle handle, const Diagnostics& diagnostics);
+  BufferedStream(platform::Sink& sink, const Diagnostics& diagnostics);
   BufferedStream(const BufferedStream&) = delete;
   BufferedStream& operator=(const BufferedStream&) = delete;
 
@@ -57,7 +58,7 @@ class BufferedStream {
   }
   void note_filled_blocks_slowly();
 
-  platform::Handle handle_;
+  platform::Sink& sink_;
   const Diagnostics& diagnostics_;
   bool line_at_once_;
   std::size_t used_ = 0;
@@ -69,11 +70,11 @@ class BufferedStream {
   char buffer_[kCapacity];
 };
 
-// Standard output for report lines.
+// The report lines, on standard output for the program.
 class ReportOutput {
  public:
-  explicit ReportOutput(const Diagnostics& diagnostics)
-      : diagnostics_(diagnostics), stream_(platform::standard_output(), diagnostics) {}
+  ReportOutput(const Diagnostics& diagnostics, platform::Sink& sink)
+      : diagnostics_(diagnostics), stream_(sink, diagnostics) {}
   void write_line(std::string_view text);
   void flush();
   BufferedStream& stream() { return stream_; }
@@ -89,7 +90,11 @@ enum class HeaderFile {
   fresh,      // an existing name removed first, then a new file of its own
 };
 
-// The header output, opened by its first write; "-" is standard output.
+// The header output's name for the report's stream (standard output).
+inline constexpr std::string_view kReportStreamName = "-";
+
+// The header output, opened by its first write; kReportStreamName is the
+// report's stream.
 class HeaderOutput {
  public:
   HeaderOutput(const Diagnostics& diagnostics, ReportOutput* standard_output, std::string name,
@@ -124,6 +129,7 @@ class HeaderOutput {
   BufferedStream* stream_ = nullptr;
   platform::Handle file_ = platform::kNoHandle;
   bool closed_ = false;
+  std::optional<platform::HandleSink> file_sink_;
   std::optional<BufferedStream> file_stream_;
 };
 

@@ -17,7 +17,7 @@ platform::Error SourceFile::read(char* buffer, std::size_t size, std::size_t* co
     if (name_.empty()) {
       handle_ = platform::standard_input();
     } else if (platform::Error error = platform::open_for_reading(name_.c_str(), &handle_)) {
-      diagnostics_.report_unopenable_source(name_, error);
+      diagnostics_.report_unopenable_source(shown_name_, error);
       state_ = State::Done;
       return {};
     } else {

@@ -117,6 +117,8 @@ std::string_view SourceLine::word(std::size_t n) {
                                             : nth_word(text_.substr(after_word1()), n - 1);
 }
 
+std::string_view SourceLine::peek_word(std::size_t n) const { return nth_word(text_, n); }
+
 std::size_t SourceLine::word_count() {
   derive_words();
   if (word1_replaced_) return 1 + count_words(text_.substr(after_word1()), kNoWordLimit);

@@ -38,6 +38,9 @@ class SourceLine {
 
   // Word n (from 1); the empty text beyond the last word.
   std::string_view word(std::size_t n);
+  // Word n of the text as it stands, without the word limit: a look at a
+  // line that must not end the run (the limit applies when a rule reads it).
+  std::string_view peek_word(std::size_t n) const;
   std::size_t word_count();
 
   // Word 1 becomes value; the text is rebuilt from all words joined by one

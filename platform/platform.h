@@ -74,6 +74,9 @@ std::string error_text(Error error);
 // Succeeds when the file's attributes can be read (a directory counts).
 Error query_attributes(const char* path);
 
+// Whether the name (links followed) is a directory, in *directory.
+Error query_directory(const char* path, bool* directory);
+
 // Which file a name is (links followed); equal values: neither replaced nor written.
 struct FileIdentity {
   std::uint64_t volume = 0;
@@ -132,6 +135,9 @@ Error list_directory(const char* directory, std::vector<std::string>* names);
 
 // True for a byte that separates directories in this system's paths.
 bool is_path_separator(char c);
+
+// The byte that separates the directories of a list such as PATH.
+char path_list_separator();
 
 // The shell used when no variable names one, and the switch that makes this
 // system's shells run one command string.

@@ -162,6 +162,14 @@ Error query_attributes(const char* path) {
   return stat(path, &info) == 0 ? Error{} : last_error();
 }
 
+Error query_directory(const char* path, bool* directory) {
+  struct stat info;
+  *directory = false;
+  if (stat(path, &info) != 0) return last_error();
+  *directory = S_ISDIR(info.st_mode);
+  return {};
+}
+
 Error file_identity(const char* path, FileIdentity* identity) {
   struct stat info;
   if (stat(path, &info) != 0) return last_error();
@@ -285,6 +293,8 @@ Error list_directory(const char* directory, std::vector<std::string>* names) {
 }
 
 bool is_path_separator(char c) { return c == '/'; }
+
+char path_list_separator() { return ':'; }
 
 std::string default_command_shell() { return "/bin/sh"; }
 

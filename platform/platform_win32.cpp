@@ -365,6 +365,14 @@ Error query_attributes(const char* path) {
   return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES ? Error{} : last_error();
 }
 
+Error query_directory(const char* path, bool* directory) {
+  *directory = false;
+  DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return last_error();
+  *directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return {};
+}
+
 Error file_identity(const char* path, FileIdentity* identity) {
   BY_HANDLE_FILE_INFORMATION info;
   if (DWORD code = read_file_information(path, &info)) return system_error(code);
@@ -535,6 +543,8 @@ Error list_directory(const char* directory, std::vector<std::string>* names) {
 }
 
 bool is_path_separator(char c) { return c == '\\' || c == '/'; }
+
+char path_list_separator() { return ';'; }
 
 bool is_legacy_windows() {
   // The 95/98/Me family sets the top bit of the version number.

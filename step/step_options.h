@@ -7,15 +7,15 @@
 namespace vorlixstep {
 
 struct StepOptions {
-  std::string directory;          // --dir: where vorlix runs ("" for here)
-  std::string vorlix = "vorlix";  // --vorlix: the generator
-  std::string sync_directory;     // --sync-dir: put first on PATH
-  std::string link_source;        // --link: the source a link names
-  bool line_directives = false;   // --line-directives: vorlix -L
-  std::string header;             // --header: the header vorlix writes
-  std::string stamp;              // --stamp: touched after success
-  std::string depfile;            // --depfile: "stamp: header", after success
-  std::string source_argument;    // what vorlix is given as its source
+  std::string directory;         // --dir: where vorlix runs ("" for here)
+  std::string vorlix;            // --vorlix: the generator to run; "" in process
+  std::string sync_directory;    // --sync-dir: put first on PATH
+  std::string link_source;       // --link: the source a link names
+  bool line_directives = false;  // --line-directives: vorlix -L
+  std::string header;            // --header: the header vorlix writes
+  std::string stamp;             // --stamp: touched after success
+  std::string depfile;           // --depfile: "stamp: header", after success
+  std::string source_argument;   // what vorlix is given as its source
 };
 
 // Reads the arguments after the program name into *options; gives "" or

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "depfile.h"
+#include "generate.h"
 #include "platform.h"
 #include "stream_text.h"
 
@@ -44,14 +45,6 @@ EntryKind entry_kind(const std::string& path) {
   bool link = false;
   if (platform::query_link(path.c_str(), &link)) return EntryKind::missing;
   return link ? EntryKind::link : EntryKind::other;
-}
-
-// Which file a name designates and when its text last changed, or nothing
-// when it cannot be examined (it is not there).
-std::optional<platform::FileIdentity> identity_of(const std::string& path) {
-  platform::FileIdentity identity;
-  if (platform::file_identity(path.c_str(), &identity)) return std::nullopt;
-  return identity;
 }
 
 // Creates or truncates path, writes text and makes its modification time now.
@@ -107,17 +100,6 @@ std::string link_to(const std::string& source) {
   return "";
 }
 
-// Why a run of vorlix -C did not leave the header up to date, or "".
-std::string run_failure(const platform::ProcessOutcome& run, const std::string& header) {
-  if (!run.exited) return "vorlix was ended by signal " + std::to_string(run.code);
-  if (run.code != 0) return "vorlix exited with status " + std::to_string(run.code);
-  // vorlix does not pass vorlixsync's outcome on: the files tell it.
-  if (entry_kind(header + "__") != EntryKind::missing)
-    return "vorlixsync did not take " + header + "__, so " + header + " is not up to date";
-  if (!identity_of(header)) return header + " was not written";
-  return "";
-}
-
 }  // namespace
 
 int run_step(const StepOptions& options) {
@@ -125,6 +107,9 @@ int run_step(const StepOptions& options) {
   if (Error error = platform::current_directory(&start))
     return fail("", "cannot read the current directory: " + error_text(error));
   const std::string directory = from_start(start, options.directory);
+  // A generator the caller chose runs as a program; without one, the step
+  // runs the generator's and the update tool's cores itself.
+  const bool external = !options.vorlix.empty();
   const std::string vorlix = options.vorlix.find('/') == std::string::npos
                                  ? options.vorlix
                                  : from_start(start, options.vorlix);
@@ -136,36 +121,24 @@ int run_step(const StepOptions& options) {
     if (Error error = platform::change_directory(directory.c_str()))
       return fail("", "cannot enter " + options.directory + ": " + error_text(error));
   }
-  if (!options.link_source.empty()) {
+  // In process the source is read under its argument's name without a link.
+  if (external && !options.link_source.empty()) {
     std::string problem = link_to(from_start(start, options.link_source));
     if (!problem.empty()) return fail("", where + problem);
   }
 
-  // vorlix starts vorlixsync through $SHELL, whose start-up files could
-  // change PATH: the plain POSIX shell finds the vorlixsync put first here.
-  if (!options.sync_directory.empty()) {
-    std::string path = from_start(start, options.sync_directory);
-    if (const char* outside = platform::environment_variable("PATH"))
-      path += std::string(":") + outside;
-    if (Error error = platform::set_environment_variable("PATH", path.c_str()))
-      return fail("", "cannot set PATH: " + error_text(error));
-  }
-  if (Error error = platform::set_environment_variable("SHELL", "/bin/sh"))
-    return fail("", "cannot set SHELL: " + error_text(error));
-
-  // Both output streams into one pipe, so that a failure shows them in order.
-  platform::ProcessRequest request;
-  request.program = vorlix;
-  request.search = vorlix.find('/') == std::string::npos;
-  request.arguments = {vorlix, options.source_argument, "-C"};
-  if (options.line_directives) request.arguments.push_back("-L");
-  request.capture_output = true;
-  const std::optional<platform::FileIdentity> before = identity_of(options.header);
-  platform::ProcessOutcome run;
-  if (Error error = platform::run_process(request, &run))
-    return fail(run.output, "cannot run " + vorlix + ": " + error_text(error));
-  std::string problem = run_failure(run, options.header);
-  if (!problem.empty()) return fail(run.output, where + options.source_argument + ": " + problem);
+  GenerateRequest request;
+  request.source_argument = options.source_argument;
+  if (!external && !options.link_source.empty())
+    request.source_file = from_start(start, options.link_source);
+  request.line_directives = options.line_directives;
+  request.header = options.header;
+  request.vorlix = vorlix;
+  if (!options.sync_directory.empty())
+    request.sync_directory = from_start(start, options.sync_directory);
+  GenerateResult generated = generate_header(request);
+  if (!generated.failure.empty())
+    return fail(generated.output, where + options.source_argument + ": " + generated.failure);
 
   if (!depfile.empty()) {
     std::string text = depfile_text(options.stamp, where + options.header);
@@ -176,7 +149,7 @@ int run_step(const StepOptions& options) {
     if (Error error = write_file(stamp, ""))
       return fail("", "cannot write " + options.stamp + ": " + error_text(error));
   }
-  if (before && before != identity_of(options.header)) {
+  if (generated.changed) {
     if (Error error = write_text(platform::standard_output(), options.header + " updated.\n"))
       return fail("", "cannot write to standard output: " + error_text(error));
   }

@@ -4,8 +4,7 @@
 
 namespace vorlixsync {
 
-Messages::Messages(platform::Handle handle)
-    : handle_(handle), line_at_once_(platform::is_console(handle)) {}
+Messages::Messages(platform::Sink& sink) : sink_(sink), line_at_once_(sink.is_console()) {}
 
 void Messages::line(std::string_view text) {
   if (broken_) return;
@@ -16,7 +15,7 @@ void Messages::line(std::string_view text) {
 
 void Messages::flush() {
   if (broken_ || pending_.empty()) return;
-  if (platform::write_all(handle_, pending_.data(), pending_.size())) broken_ = true;
+  if (sink_.write(pending_.data(), pending_.size())) broken_ = true;
   pending_.clear();
 }
 

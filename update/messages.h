@@ -1,17 +1,17 @@
-// The tool's messages: text lines ending in CR LF on standard output,
-// buffered until the end unless standard output is a console.
+// The tool's messages: text lines ending in CR LF (on standard output),
+// buffered until the end unless they go to a console.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "platform.h"
+#include "output_sink.h"
 
 namespace vorlixsync {
 
 class Messages {
  public:
-  explicit Messages(platform::Handle handle);
+  explicit Messages(platform::Sink& sink);
   Messages(const Messages&) = delete;
   Messages& operator=(const Messages&) = delete;
 
@@ -23,7 +23,7 @@ class Messages {
   void flush();
 
  private:
-  platform::Handle handle_;
+  platform::Sink& sink_;
   bool line_at_once_;
   bool broken_ = false;
   std::string pending_;

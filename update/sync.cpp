@@ -117,18 +117,23 @@ int sync_files(Run& run) {
 
 }  // namespace
 
+int sync(const SyncRequest& request) {
+  platform::HandleSink standard_output(platform::standard_output());
+  Messages messages(request.messages != nullptr ? *request.messages : standard_output);
+  Run run{messages, request.program_name, request.file1, request.file2};
+  int status = sync_files(run);
+  messages.flush();
+  return status;
+}
+
 int run(const std::vector<std::string>& arguments) {
-  Messages messages(platform::standard_output());
   const char* invoked_as = arguments.empty() ? nullptr : arguments[0].c_str();
-  Run run{messages, program_name(platform::program_path(invoked_as)), {}, {}};
-  int status;
-  if (arguments.size() != 3) {
-    status = show_usage(run);
-  } else {
-    run.file1 = arguments[1];
-    run.file2 = arguments[2];
-    status = sync_files(run);
-  }
+  std::string name = program_name(platform::program_path(invoked_as));
+  if (arguments.size() == 3) return sync({name, arguments[1], arguments[2]});
+  platform::HandleSink standard_output(platform::standard_output());
+  Messages messages(standard_output);
+  Run run{messages, name, {}, {}};
+  int status = show_usage(run);
   messages.flush();
   return status;
 }

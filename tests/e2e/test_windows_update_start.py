@@ -226,6 +226,23 @@ class InheritedShell(unittest.TestCase):
                                 r.stdout)
                 self.assertEqual(sorted(os.listdir(self.work)), ["m.c", "m.h"])
 
+    def test_a_shell_that_names_a_directory_is_passed_over(self):
+        # A directory is no file either: COMSPEC's shell runs the tool, for
+        # a directory under SHELL's name and one under its name with ".exe".
+        os.mkdir(os.path.join(self.shells, "bash"))
+        os.mkdir(os.path.join(self.shells, "sh.exe"))
+        for given in ("bash", "sh"):
+            with self.subTest(shell=given):
+                for name in os.listdir(self.work):
+                    if name != "m.c":
+                        os.remove(os.path.join(self.work, name))
+                shell = windows_path(os.fsencode(os.path.join(self.shells, given))).decode()
+                r = self.run_with_shell(shell)
+                self.assertEqual((r.stderr, r.returncode), (b"", 0))
+                self.assertTrue(r.stdout.endswith(b"m.h__ m.h 0 2\r\nm.h created.\r\n"),
+                                r.stdout)
+                self.assertEqual(sorted(os.listdir(self.work)), ["m.c", "m.h"])
+
     def test_a_shell_that_names_a_file_stays_the_shell(self):
         # A stand-in sh.exe that is the update tool: started as the shell, it
         # takes "-c" and the command for its two names and reports as "sh".

@@ -19,6 +19,7 @@ VORLIX_FALLIBLE(kRead, read_some, (Handle handle, void* buffer, std::size_t size
 VORLIX_FALLIBLE(kWrite, write_all, (Handle handle, const void* buffer, std::size_t size, std::size_t* written), (handle, buffer, size, written), describe_handle(handle), if (written != nullptr) *written = 0)
 VORLIX_FALLIBLE_AFTER(kClose, close_handle, (Handle handle), (handle), describe_handle(handle), )
 VORLIX_FALLIBLE(kExist, query_attributes, (const char* path), (path), path, )
+VORLIX_FALLIBLE(kExist, query_directory, (const char* path, bool* directory), (path, directory), path, *directory = false)
 VORLIX_FALLIBLE(kIdentity, same_file, (const char* first, const char* second, bool* same), (first, second, same), std::string(first) + " " + second, *same = false)
 VORLIX_FALLIBLE(kRename, rename_no_replace, (const char* from, const char* to), (from, to), std::string(from) + " " + to, )
 VORLIX_FALLIBLE(kRename, rename_replace, (const char* from, const char* to), (from, to), std::string(from) + " " + to, )

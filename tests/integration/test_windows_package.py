@@ -18,6 +18,7 @@ CPACK = BUILD_DIR = None
 EMULATOR = []
 PACKED = sorted([
     "bin/vorlix.exe",
+    "bin/vorlixstep.exe",
     "bin/vorlixsync.exe",
     "lib/cmake/vorlix/VorlixCheckGuard.cmake",
     "lib/cmake/vorlix/VorlixCheckHeaders.cmake",
@@ -28,7 +29,10 @@ PACKED = sorted([
     "lib/cmake/vorlix/vorlixConfigVersion.cmake",
     "lib/cmake/vorlix/vorlixTargets.cmake",
     "share/man/man1/vorlix.1",
+    "share/man/man1/vorlixstep.1",
     "share/man/man1/vorlixsync.1",
+    "share/vorlix/bazel/vorlix.bzl",
+    "share/vorlix/meson/vorlix.meson",
     "share/vorlix/vorlix.mk",
 ])
 

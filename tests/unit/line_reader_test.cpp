@@ -18,6 +18,7 @@ namespace vorlix {
 namespace {
 
 using testing_support::ChunkedSource;
+using testing_support::no_errors;
 using Lines = std::vector<std::string>;
 using namespace std::string_literals;
 
@@ -40,7 +41,7 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
 }
 
 Outcome read_all(ByteSource* source) {
-  Diagnostics diagnostics("vorlix");
+  Diagnostics diagnostics("vorlix", no_errors());
   auto reader = std::make_unique<LineReader>(diagnostics, source);
   Outcome outcome;
   try {

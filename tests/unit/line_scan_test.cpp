@@ -24,6 +24,7 @@ namespace vorlix {
 namespace {
 
 using testing_support::ChunkedSource;
+using testing_support::no_errors;
 using namespace std::string_literals;
 
 constexpr std::size_t kBlock = kSourceBlockSize;
@@ -118,7 +119,7 @@ class LinePhase {
   }
 
   const LineFilter& filter_;
-  Diagnostics diagnostics_{"vorlix"};
+  Diagnostics diagnostics_{"vorlix", no_errors()};
   std::unique_ptr<LineReader> reader_;
   std::unique_ptr<SourceLine> line_;
 };

@@ -79,7 +79,15 @@ TEST_F(PlatformFiles, FailuresCarryTheCLibraryNumberAndAOneLineText) {
 
 TEST_F(PlatformFiles, ADirectoryExistsButIsNoFileToRead) {
   fs::create_directory(directory_ / "d");
+  write("f", "");
   EXPECT_FALSE(platform::query_attributes(path("d").c_str()));
+  bool directory = false;
+  EXPECT_FALSE(platform::query_directory(path("d").c_str(), &directory));
+  EXPECT_TRUE(directory);
+  EXPECT_FALSE(platform::query_directory(path("f").c_str(), &directory));
+  EXPECT_FALSE(directory);
+  EXPECT_EQ(platform::query_directory(path("missing").c_str(), &directory).number, ENOENT);
+  EXPECT_FALSE(directory);
   platform::Handle handle = platform::kNoHandle;
   EXPECT_TRUE(platform::open_for_reading(path("d").c_str(), &handle));
   EXPECT_TRUE(platform::open_at_hand_for_reading(path("d").c_str(), &handle));
@@ -138,6 +146,14 @@ TEST_F(PlatformFiles, ListsADirectoryWithoutItsDotEntries) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"sub", "x.c", "y.c"}));
   EXPECT_TRUE(platform::list_directory(path("missing").c_str(), &names));
+}
+
+TEST(Platform, PathListsAreSeparatedAsTheShellsSeparateThem) {
+  // The separator is never one of a path's own: not a directory separator,
+  // and on Windows not the ":" of a drive.
+  char separator = platform::path_list_separator();
+  EXPECT_FALSE(platform::is_path_separator(separator));
+  EXPECT_EQ(separator, platform::is_path_separator('\\') ? ';' : ':');
 }
 
 TEST(Platform, ProgramPathNamesTheRunningProgram) {

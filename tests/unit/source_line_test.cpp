@@ -19,6 +19,7 @@ namespace vorlix {
 namespace {
 
 using testing_support::ChunkedSource;
+using testing_support::no_errors;
 using Words = std::vector<std::string>;
 
 constexpr const char* kTooManyFields = "Too many fields (LIMIT: 4000)";
@@ -38,7 +39,7 @@ class Source {
   SourceLine& line() { return *line_; }
 
  private:
-  Diagnostics diagnostics_{"vorlix"};
+  Diagnostics diagnostics_{"vorlix", no_errors()};
   ChunkedSource bytes_;
   std::unique_ptr<LineReader> reader_;
   std::unique_ptr<SourceLine> line_;
@@ -350,7 +351,7 @@ TEST(EndOfInput, OfAnEmptySourceAtTheFirstRead) {
 }
 
 TEST(LineNumber, BeyondThirtyTwoBitsInDiagnostics) {
-  Diagnostics diagnostics("vorlix");
+  Diagnostics diagnostics("vorlix", no_errors());
   diagnostics.set_phase(Phase::Lines);
   const std::uint64_t number = (std::uint64_t{1} << 32) + 5;
   diagnostics.set_line_number(&number);

@@ -8,8 +8,16 @@
 #include <utility>
 
 #include "line_reader.h"
+#include "output_sink.h"
 
 namespace vorlix::testing_support {
+
+// Where the diagnostics of the tests' runs go: the tests read them from
+// the exceptions that end the runs.
+inline platform::Sink& no_errors() {
+  static platform::DiscardSink sink;
+  return sink;
+}
 
 // Hands out its bytes in reads of the sizes that chunk_size chooses, then
 // either reports end of input or fails with error.
