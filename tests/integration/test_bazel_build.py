@@ -66,7 +66,7 @@ class BazelBuild(eb.CheckoutTest):
         super().setUp()
         self.source = os.path.join(self.checkout, "examples")
         # The installed rule and program, as the example's WORKSPACE expects them.
-        eb.edit(os.path.join(self.source, "WORKSPACE"), 'path = "/usr"',
+        eb.edit(os.path.join(self.source, "WORKSPACE"), 'path = "/usr/local"',
                 'path = "%s"' % PREFIX)
         self.startup = ["bazel", "--output_user_root=" + os.path.join(self.tmp, "bazel-root"),
                         "--nohome_rc", "--max_idle_secs=300"]

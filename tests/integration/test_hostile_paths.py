@@ -156,7 +156,7 @@ class Bazel(HostileTest):
         top = self.place(ALL_IN_ONE)
         source = os.path.join(top, "proj", "examples")
         prefix = os.path.join(top, "prefix")
-        eb.edit(os.path.join(source, "WORKSPACE"), 'path = "/usr"',
+        eb.edit(os.path.join(source, "WORKSPACE"), 'path = "/usr/local"',
                 'path = "%s"' % prefix.replace("\\", "\\\\").replace('"', '\\"'))
         # Bazel's own tree outside the hostile names: Bazel keeps its output
         # base where the server runs.
