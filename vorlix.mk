@@ -143,10 +143,17 @@ ifneq ($(words $(vorlix_answers)),$(words $(VORLIX_SOURCES)))
 $(error vorlix.mk: $(VORLIXSTEP) --names gave $(words $(vorlix_answers)) answers for $(words $(VORLIX_SOURCES)) sources: $(vorlix_answers))
 endif
 
+# Source N of the list, its header name and its guard symbol, each as a
+# variable of its own: vorlix_source.N, vorlix_header.N, vorlix_guard.N. (The
+# names reach them through a variable of the loop, never through the text
+# eval reads.)
 vorlix_counted :=
 vorlix_indices := $(foreach answer,$(vorlix_answers),$(eval vorlix_counted += x)$(words $(vorlix_counted)))
-vorlix_header_names := $(foreach answer,$(vorlix_answers),$(word 2,$(subst :, ,$(answer))))
-vorlix_guards := $(foreach answer,$(vorlix_answers),$(word 3,$(subst :, ,$(answer))))
+vorlix_counted :=
+$(foreach answer,$(vorlix_answers),$(eval vorlix_counted += x)$(eval vorlix_header.$(words $(vorlix_counted)) := $$(word 2,$$(subst :, ,$$(answer))))$(eval vorlix_guard.$(words $(vorlix_counted)) := $$(word 3,$$(subst :, ,$$(answer)))))
+vorlix_counted :=
+$(foreach source,$(VORLIX_SOURCES),$(eval vorlix_counted += x)$(eval vorlix_source.$(words $(vorlix_counted)) := $$(source)))
+vorlix_header_names := $(foreach index,$(vorlix_indices),$(vorlix_header.$(index)))
 VORLIX_HEADERS := $(addprefix $(vorlix_outdir)/,$(vorlix_header_names))
 ifneq ($(words $(sort $(VORLIX_HEADERS))),$(words $(VORLIX_HEADERS)))
 $(error vorlix.mk: two of the sources give one header name: $(VORLIX_SOURCES))
@@ -158,8 +165,8 @@ vorlix_name_sources = $(if $(word 5,$(1)),$(subst $(vorlix_space),$(vorlix_comma
 # One warning per guard symbol that two or more sources share, once per make
 # run (not again when make reads its makefiles a second time).
 ifeq ($(MAKE_RESTARTS),)
-$(foreach index,$(vorlix_indices),$(eval vorlix_guard_sources.$(word $(index),$(vorlix_guards)) += $$(word $(index),$$(VORLIX_SOURCES))))
-$(foreach guard,$(sort $(vorlix_guards)),$(if $(word 2,$(vorlix_guard_sources.$(guard))),$(warning vorlix.mk: $(call vorlix_name_sources,$(vorlix_guard_sources.$(guard))) share the guard symbol $(guard): a file that includes two of these headers sees only the first. Rename them so that the names differ in a letter.)))
+$(foreach index,$(vorlix_indices),$(eval vorlix_guard_sources.$(vorlix_guard.$(index)) += $$(vorlix_source.$(index))))
+$(foreach guard,$(sort $(foreach index,$(vorlix_indices),$(vorlix_guard.$(index)))),$(if $(word 2,$(vorlix_guard_sources.$(guard))),$(warning vorlix.mk: $(call vorlix_name_sources,$(vorlix_guard_sources.$(guard))) share the guard symbol $(guard): a file that includes two of these headers sees only the first. Rename them so that the names differ in a letter.)))
 endif
 
 # The umbrella header: a header name like the others', in the same directory.
@@ -168,7 +175,7 @@ ifneq ($(words $(VORLIX_UMBRELLA)) $(findstring /,$(VORLIX_UMBRELLA))$(call vorl
 $(error vorlix.mk: VORLIX_UMBRELLA "$(VORLIX_UMBRELLA)": a header name without "/" is needed; $(vorlix_unnamable_text))
 endif
 ifneq ($(filter $(VORLIX_UMBRELLA),$(vorlix_header_names)),)
-$(error vorlix.mk: VORLIX_UMBRELLA $(VORLIX_UMBRELLA) is the header of $(foreach index,$(vorlix_indices),$(if $(filter $(VORLIX_UMBRELLA),$(word $(index),$(vorlix_header_names))),$(word $(index),$(VORLIX_SOURCES)))))
+$(error vorlix.mk: VORLIX_UMBRELLA $(VORLIX_UMBRELLA) is the header of $(foreach index,$(vorlix_indices),$(if $(filter $(VORLIX_UMBRELLA),$(vorlix_header.$(index))),$(vorlix_source.$(index)))))
 endif
 endif
 vorlix_umbrella := $(if $(VORLIX_UMBRELLA),$(vorlix_outdir)/$(VORLIX_UMBRELLA))
@@ -193,18 +200,21 @@ vorlix_check_dir := $(vorlix_outdir)/vorlix_check
 vorlix_own = $(foreach header,$(1),$(vorlix_outdir)/$(header) $(vorlix_outdir)/$(header).stamp $(vorlix_check_dir)/$(header)/$(header) $(vorlix_check_dir)/$(header)/$(header).stamp)
 vorlix_expected := $(call vorlix_own,$(vorlix_header_names) $(VORLIX_UMBRELLA)) $(if $(VORLIX),$(foreach source,$(VORLIX_SOURCES),$(if $(call vorlix_elsewhere,$(source)),$(vorlix_outdir)/$(notdir $(source)))))
 vorlix_listed := $(if $(wildcard $(vorlix_outdir)/.),$(shell $(vorlix_step_program) --list -- $(call vorlix_sh,$(vorlix_outdir))))
-vorlix_stale := $(filter-out $(vorlix_expected),$(vorlix_listed))
-ifneq ($(vorlix_stale),)
-vorlix_cleaned := $(shell $(vorlix_step_program) --clean $(foreach header,$(vorlix_header_names) $(VORLIX_UMBRELLA),--keep $(call vorlix_sh,$(header))) -- $(call vorlix_sh,$(vorlix_outdir)))
+# (Whether a listed name is not expected is told by the number of names the
+# two lists have together, which needs no comparison of every pair.)
+vorlix_expected_count := $(words $(sort $(vorlix_expected)))
+ifneq ($(words $(sort $(vorlix_expected) $(vorlix_listed))),$(vorlix_expected_count))
+vorlix_cleaned := $(shell $(vorlix_step_program) --clean $(foreach header,$(vorlix_header_names) $(VORLIX_UMBRELLA),--keep $(call vorlix_quote,$(header))) -- $(call vorlix_quote,$(vorlix_outdir)))
+vorlix_listed := $(filter $(vorlix_expected),$(vorlix_listed))
 endif
 
-VORLIX_GENERATED := $(filter $(vorlix_expected),$(vorlix_listed)) $(wildcard $(vorlix_index) $(vorlix_check_dir)/*/*-C.o $(vorlix_check_dir)/*/*-CXX.o $(vorlix_check_dir)/*/*.o.d)
+VORLIX_GENERATED := $(vorlix_listed) $(wildcard $(vorlix_index) $(vorlix_check_dir)/*/*-C.o $(vorlix_check_dir)/*/*-CXX.o $(vorlix_check_dir)/*/*.o.d)
 
-# Runs the step for source $(1) (word $(1) of the lists); a missing header
-# makes it run again. The names reach the rule line through variables.
+# Runs the step for source N = $(1); a missing header makes it run again.
+# The names reach the rule line through variables.
 define vorlix_rule
-$$(word $(1),$$(VORLIX_HEADERS)).stamp: $$(call vorlix_prerequisite,$$(word $(1),$$(VORLIX_SOURCES))) $$(vorlix_programs) $$(if $$(wildcard $$(word $(1),$$(VORLIX_HEADERS))),,vorlix_missing_header) | $$(vorlix_outdir)
-	$$(vorlix_step) --header $$(call vorlix_sh,$$(word $(1),$$(vorlix_header_names))) --stamp $$(call vorlix_sh,$$@)$$(call vorlix_source_option,$$(word $(1),$$(VORLIX_SOURCES))) -- $$(call vorlix_sh,$$(notdir $$(word $(1),$$(VORLIX_SOURCES))))
+$$(vorlix_outdir)/$$(vorlix_header.$(1)).stamp: $$(call vorlix_prerequisite,$$(vorlix_source.$(1))) $$(vorlix_programs) $$(if $$(wildcard $$(vorlix_outdir)/$$(vorlix_header.$(1))),,vorlix_missing_header) | $$(vorlix_outdir)
+	$$(vorlix_step) --header $$(call vorlix_sh,$$(vorlix_header.$(1))) --stamp $$(call vorlix_sh,$$@)$$(call vorlix_source_option,$$(vorlix_source.$(1))) -- $$(call vorlix_sh,$$(notdir $$(vorlix_source.$(1))))
 endef
 $(foreach index,$(vorlix_indices),$(eval $(call vorlix_rule,$(index))))
 
@@ -248,34 +258,40 @@ vorlix_check_compile = $(if $(filter C,$(1)),$(CC) $(CPPFLAGS) $(CFLAGS) $(TARGE
   -Wno-unused-function -g1 -gdwarf-4
 vorlix_check_link = $(if $(filter C,$(1)),$(CC) $(CFLAGS),$(CXX) $(CXXFLAGS)) $(TARGET_ARCH) -r -nostdlib
 
-# The copy of the header of source $(1) (word $(1) of the lists) in its
-# directory. As with the headers, a copy keeps its time when its text did not
-# change and a stamp records the step; the checks name the copies and headers
-# they read only through their depfiles, so make judges them by the files as
-# the steps left them (after it read its makefiles again).
-vorlix_check_dirs := $(addprefix $(vorlix_check_dir)/,$(vorlix_header_names))
-vorlix_check_copies := $(join $(addsuffix /,$(vorlix_check_dirs)),$(vorlix_header_names))
+# The copy of the header of source N = $(1) in its directory. As with the
+# headers, a copy keeps its time when its text did not change and a stamp
+# records the step; the checks name the copies and headers they read only
+# through their depfiles, so make judges them by the files as the steps left
+# them (after it read its makefiles again). The copy is always written in
+# process: only there does the step give it the header's guard symbol.
+vorlix_check_dir_of = $(vorlix_check_dir)/$(vorlix_header.$(1))
+vorlix_check_copy_of = $(vorlix_check_dir)/$(vorlix_header.$(1))/$(vorlix_header.$(1))
 define vorlix_check_rule
-$$(word $(1),$$(vorlix_check_dirs)):
+$$(call vorlix_check_dir_of,$(1)):
 	mkdir -p $$(call vorlix_sh,$$@)
-$$(word $(1),$$(vorlix_check_copies)).stamp: $$(call vorlix_prerequisite,$$(word $(1),$$(VORLIX_SOURCES))) $$(vorlix_programs) $$(if $$(wildcard $$(word $(1),$$(vorlix_check_copies))),,vorlix_missing_header) | $$(word $(1),$$(vorlix_check_dirs))
-	$$(vorlix_step_program) --dir $$(call vorlix_sh,$$(word $(1),$$(vorlix_check_dirs)))$$(vorlix_generator_options) --line-directives --guard $$(word $(1),$$(vorlix_guards)) --check-copy --header $$(call vorlix_sh,$$(word $(1),$$(vorlix_header_names))) --stamp $$(call vorlix_sh,$$@) -- $$(call vorlix_sh,$$(abspath $$(word $(1),$$(VORLIX_SOURCES))))
+$$(call vorlix_check_copy_of,$(1)).stamp: $$(call vorlix_prerequisite,$$(vorlix_source.$(1))) $$(vorlix_programs) $$(if $$(wildcard $$(call vorlix_check_copy_of,$(1))),,vorlix_missing_header) | $$(call vorlix_check_dir_of,$(1))
+	$$(vorlix_step_program) --dir $$(call vorlix_sh,$$(call vorlix_check_dir_of,$(1))) --line-directives --guard $$(vorlix_guard.$(1)) --check-copy --header $$(call vorlix_sh,$$(vorlix_header.$(1))) --stamp $$(call vorlix_sh,$$@) -- $$(call vorlix_sh,$$(abspath $$(vorlix_source.$(1))))
 endef
 
-# The compile and the link of the copy of source $(1) as language $(2).
+# The compile and the link of the copy of source N = $(1) as language $(2).
 define vorlix_check_language_rule
-$$(word $(1),$$(vorlix_check_dirs))/check-$(2).o: | $$(word $(1),$$(vorlix_check_copies)).stamp $$(VORLIX_HEADERS:=.stamp)
-	$$(call vorlix_check_compile,$(2)) -MD -MP -MF $$(call vorlix_sh,$$@.d) -MT $$(call vorlix_sh,$$@) -c $$(call vorlix_sh,$$(word $(1),$$(vorlix_check_copies))) -o $$(call vorlix_sh,$$@)
-$$(word $(1),$$(vorlix_check_dirs))/linked-$(2).o: $$(word $(1),$$(vorlix_check_dirs))/check-$(2).o
+$$(call vorlix_check_dir_of,$(1))/check-$(2).o: | $$(call vorlix_check_copy_of,$(1)).stamp vorlix-headers
+	$$(call vorlix_check_compile,$(2)) -MD -MP -MF $$(call vorlix_sh,$$@.d) -MT $$(call vorlix_sh,$$@) -c $$(call vorlix_sh,$$(call vorlix_check_copy_of,$(1))) -o $$(call vorlix_sh,$$@)
+$$(call vorlix_check_dir_of,$(1))/linked-$(2).o: $$(call vorlix_check_dir_of,$(1))/check-$(2).o
 	$$(call vorlix_check_link,$(2)) -o $$(call vorlix_sh,$$@) $$(call vorlix_sh,$$<) $$(call vorlix_sh,$$<)
 endef
 
-vorlix_languages_of = $(call vorlix_check_languages,$(word $(1),$(VORLIX_SOURCES)))
+# The rules of the checks only where they may run.
+vorlix_languages_of = $(call vorlix_check_languages,$(vorlix_source.$(1)))
+ifneq ($(VORLIX_CHECK)$(filter vorlix-check,$(MAKECMDGOALS)),)
 $(foreach index,$(vorlix_indices),$(eval $(call vorlix_check_rule,$(index)))$(foreach language,$(call vorlix_languages_of,$(index)),$(eval $(call vorlix_check_language_rule,$(index),$(language)))))
-vorlix_checks := $(foreach index,$(vorlix_indices),$(foreach language,$(call vorlix_languages_of,$(index)),$(word $(index),$(vorlix_check_dirs))/linked-$(language).o))
+endif
+vorlix_checks := $(foreach index,$(vorlix_indices),$(foreach language,$(call vorlix_languages_of,$(index)),$(call vorlix_check_dir_of,$(index))/linked-$(language).o))
 -include $(wildcard $(vorlix_check_dir)/*/*.o.d)
 
-.PHONY: vorlix-check vorlix-clean
+# vorlix-headers: every header (and the checks' one prerequisite for all).
+.PHONY: vorlix-headers vorlix-check vorlix-clean
+vorlix-headers: $(VORLIX_HEADERS:=.stamp)
 vorlix-check: $(vorlix_checks)
 ifneq ($(VORLIX_CHECK),)
 $(vorlix_index): $(vorlix_checks)
