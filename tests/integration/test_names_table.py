@@ -58,6 +58,8 @@ def name_bytes(text):
 
 class NamesTest(unittest.TestCase):
     def setUp(self):
+        if not os.path.exists(TABLE):
+            self.skipTest("%s is not there" % TABLE)
         self.tmp = tempfile.mkdtemp(prefix="vorlix-names-")
         self.addCleanup(shutil.rmtree, self.tmp)
         self.env = eb.environment_without_vorlixsync()
