@@ -114,13 +114,10 @@ ifneq ($(filter-out -L -l,$(VORLIXFLAGS)),)
 $(error vorlix.mk: VORLIXFLAGS takes -L only, not $(filter-out -L -l,$(VORLIXFLAGS)))
 endif
 
-# The names make itself cannot take, then the step's answer for each source:
-# "ok<tab>HEADER<tab>GUARD" or "refused<tab>REASON" per line. With the tabs
-# as ":" (which no name here holds) each "ok" answer is one word.
-vorlix_unnamable_sources := $(strip $(foreach source,$(VORLIX_SOURCES),$(if $(call vorlix_unnamable_in,$(notdir $(source))),$(source))))
-ifneq ($(vorlix_unnamable_sources),)
-$(error vorlix.mk: $(firstword $(vorlix_unnamable_sources)): $(vorlix_unnamable_text))
-endif
+# The step's answer for each source: "ok<tab>HEADER<tab>GUARD" or
+# "refused<tab>REASON" per line. With the tabs as ":" each "ok" answer is one
+# word. The step's refusal comes first; then make's own, for the names make
+# cannot take (after which no name holds a ":").
 vorlix_step_program := $(call vorlix_sh,$(VORLIXSTEP))
 ifneq ($(VORLIX_SOURCES),)
 vorlix_answers := $(subst $(vorlix_tab),:,$(shell $(vorlix_step_program) --names -- $(foreach source,$(VORLIX_SOURCES),$(call vorlix_quote,$(source)))))
@@ -141,6 +138,10 @@ $(error vorlix.mk: $(word $(vorlix_at),$(VORLIX_SOURCES)): $(strip $(patsubst re
 endif
 ifneq ($(words $(vorlix_answers)),$(words $(VORLIX_SOURCES)))
 $(error vorlix.mk: $(VORLIXSTEP) --names gave $(words $(vorlix_answers)) answers for $(words $(VORLIX_SOURCES)) sources: $(vorlix_answers))
+endif
+vorlix_unnamable_sources := $(strip $(foreach source,$(VORLIX_SOURCES),$(if $(call vorlix_unnamable_in,$(notdir $(source))),$(source))))
+ifneq ($(vorlix_unnamable_sources),)
+$(error vorlix.mk: $(firstword $(vorlix_unnamable_sources)): $(vorlix_unnamable_text))
 endif
 
 # Source N of the list, its header name and its guard symbol, each as a
@@ -281,9 +282,12 @@ $$(call vorlix_check_dir_of,$(1))/linked-$(2).o: $$(call vorlix_check_dir_of,$(1
 	$$(call vorlix_check_link,$(2)) -o $$(call vorlix_sh,$$@) $$(call vorlix_sh,$$<) $$(call vorlix_sh,$$<)
 endef
 
-# The rules of the checks only where they may run.
+# The rules of the checks only where they may run. The copy's #line
+# directives name the source by its absolute path, which a path holding '"'
+# or "\" would end or change.
 vorlix_languages_of = $(call vorlix_check_languages,$(vorlix_source.$(1)))
 ifneq ($(VORLIX_CHECK)$(filter vorlix-check,$(MAKECMDGOALS)),)
+$(foreach index,$(vorlix_indices),$(if $(findstring ",$(abspath $(vorlix_source.$(index))))$(findstring \,$(abspath $(vorlix_source.$(index)))),$(error vorlix.mk: the check of $(vorlix_source.$(index)) cannot name it in #line directives: its path $(abspath $(vorlix_source.$(index))) holds '"' or "\")))
 $(foreach index,$(vorlix_indices),$(eval $(call vorlix_check_rule,$(index)))$(foreach language,$(call vorlix_languages_of,$(index)),$(eval $(call vorlix_check_language_rule,$(index),$(language)))))
 endif
 vorlix_checks := $(foreach index,$(vorlix_indices),$(foreach language,$(call vorlix_languages_of,$(index)),$(call vorlix_check_dir_of,$(index))/linked-$(language).o))

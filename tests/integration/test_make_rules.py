@@ -236,7 +236,9 @@ class MakeRules(MakeProject):
                                 programs=["VORLIX=" + self.vorlix])
         self.assertEqual(status, 0, out)
         listed = [line for line in out.splitlines() if line.startswith("generated/")]
-        self.assertEqual(sorted(listed), ["generated/b.h.stamp", "generated/util.h",
+        # The link to b.c is still the step's; the copy in place of the link
+        # to util.c and the edited b.h are not.
+        self.assertEqual(sorted(listed), ["generated/b.c", "generated/b.h.stamp", "generated/util.h",
                                           "generated/util.h.stamp",
                                           "generated/vorlix_headers.mk"], out)
 
