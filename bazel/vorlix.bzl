@@ -29,24 +29,39 @@ in the WORKSPACE:
     )
 """
 
-# The header name and the names refused, as vorlixstep --names gives them
-# (Bazel's analysis runs no program, so the rule is kept here too; the table
-# of names in vorlix's tests checks both).
-_NO_DOT = "the file name must hold a \".\" after its first character"
+# The header name and the names refused, as `vorlixstep --names` gives them:
+# Bazel's analysis runs no program, so the rule is kept here too, with the
+# step's texts (the table of names in vorlix's tests checks both).
+_LETTERS = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
 
-def _header_name(file_name):
-    return file_name.split(".")[0] + ".h"
+def _derived_name(name):
+    """The part of a file name vorlix makes the header name from: no drive
+    letter and ":", nothing up to a "/" or "\\"."""
+    if len(name) >= 2 and name[0] in _LETTERS and name[1] == ":":
+        name = name[2:]
+    return name[max(name.rfind("/"), name.rfind("\\")) + 1:]
+
+def _header_name(name):
+    derived = _derived_name(name)
+    return derived[:derived.find(".")] + ".h" if "." in derived else derived
 
 def _refusal(name):
-    """The reason vorlixstep refuses file name `name`, or None."""
-    if name.find(".") < 1:
-        return _NO_DOT
+    """Why vorlixstep refuses file name `name`, or None."""
+    derived = _derived_name(name)
+    if "\t" in name or "\n" in name or "\r" in name:
+        return "the file name holds a tab or a line end"
     if name.startswith("-"):
-        return "the file name must not begin with \"-\""
-    if "=" in name or '"' in name:
-        return "the file name must hold no \"=\" or '\"'"
-    if _header_name(name) == name:
-        return "the file is named like its own header"
+        return "the file name begins with \"-\", which vorlix takes for an option or standard input"
+    if "=" in name:
+        return "the file name holds \"=\", which makes vorlix read standard input"
+    if '"' in name:
+        return "the file name holds '\"', which a #line directive cannot quote"
+    if "." not in derived:
+        return "the file name holds no \".\", so vorlix gives it no header of its own"
+    if derived.startswith("."):
+        return "the file name begins with \".\", so its header would be named \".h\""
+    if _header_name(name).lower() == name.lower():
+        return "the file name is the name of its own header"
     return None
 
 def _vorlix_headers_impl(ctx):
