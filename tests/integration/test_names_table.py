@@ -6,7 +6,7 @@ cannot express with a message of their own (a name the build tool cannot
 even be given is skipped with that reason).
 
 The table: one file name per line, tab-separated NAME HEADER GUARD REFUSED
-CANNOT ("\\t", "\\n" and "\\\\" escaped; "-" for none; CANNOT lists the
+CANNOT ("\\t", "\\n", "\\r" and "\\\\" escaped; "-" for none; CANNOT lists the
 integrations that cannot express the name, comma-separated).
 
 Run as: test_names_table.py PREFIX
@@ -30,7 +30,7 @@ def unescape(field):
     out, i = [], 0
     while i < len(field):
         if field[i] == "\\" and i + 1 < len(field):
-            out.append({"t": "\t", "n": "\n", "\\": "\\"}[field[i + 1]])
+            out.append({"t": "\t", "n": "\n", "r": "\r", "\\": "\\"}[field[i + 1]])
             i += 2
         else:
             out.append(field[i])
@@ -42,8 +42,9 @@ class Row:
     def __init__(self, line):
         fields = line.split("\t")
         assert len(fields) == 5, line
-        self.name, self.header, self.guard, self.refused = (
-            None if f == "-" else unescape(f) for f in fields[:4])
+        self.name = unescape(fields[0])
+        self.header, self.guard, self.refused = (None if f == "-" else unescape(f)
+                                                 for f in fields[1:4])
         self.cannot = [] if fields[4] == "-" else fields[4].split(",")
 
 
@@ -80,7 +81,7 @@ class Make(NamesTest):
     def test_table(self):
         for number, row in enumerate(rows()):
             with self.subTest(row.name):
-                if any(c in row.name for c in " \t\n"):
+                if any(c in row.name for c in " \t\n\r\v\f"):
                     # VORLIX_SOURCES is a list of words.
                     self.skipTest("make cannot name a target holding a blank")
                 project = os.path.join(self.tmp, "make-%d" % number)
@@ -112,7 +113,7 @@ class Make(NamesTest):
 
 def meson_string(text):
     return "'%s'" % (text.replace("\\", "\\\\").replace("'", "\\'").replace("\n", "\\n")
-                     .replace("\t", "\\t"))
+                     .replace("\r", "\\r").replace("\t", "\\t"))
 
 
 @unittest.skipUnless(shutil.which("meson") and shutil.which("ninja"),
@@ -142,7 +143,7 @@ class Meson(NamesTest):
                 if "meson" in row.cannot:
                     self.assertNotEqual(r.returncode, 0, out)
                     self.assertIn("ERROR: Problem encountered: %s: Meson cannot take a file name"
-                                  % row.name, out)
+                                  % row.name, out, row.name)
                 elif row.refused:
                     self.assertNotEqual(r.returncode, 0, out)
                     self.assertIn("ERROR: Problem encountered: %s: %s"
