@@ -44,6 +44,18 @@ def write_stand_in(parent, name, package, rules):
     return root
 
 
+def offline(tmp):
+    """Bazel's start-up options (its tree in tmp, a server that ends by
+    itself) and the build options that need no network (the stand-ins)."""
+    startup = ["bazel", "--output_user_root=" + os.path.join(tmp, "bazel-root"), "--nohome_rc",
+               "--max_idle_secs=300"]
+    options = ["--nosandbox_debug", "--jobs=4", "--local_cpu_resources=4"]
+    for name, (package, rules) in STAND_INS.items():
+        root = write_stand_in(os.path.join(tmp, "stand-ins"), name, package, rules)
+        options.append("--override_repository=%s=%s" % (name, root))
+    return startup, options
+
+
 def spawns(path):
     """The spawns of an execution log: JSON objects one after the other."""
     with open(path) as f:
@@ -68,12 +80,7 @@ class BazelBuild(eb.CheckoutTest):
         # The installed rule and program, as the example's WORKSPACE expects them.
         eb.edit(os.path.join(self.source, "WORKSPACE"), 'path = "/usr/local"',
                 'path = "%s"' % PREFIX)
-        self.startup = ["bazel", "--output_user_root=" + os.path.join(self.tmp, "bazel-root"),
-                        "--nohome_rc", "--max_idle_secs=300"]
-        self.options = ["--nosandbox_debug", "--jobs=4", "--local_cpu_resources=4"]
-        for name, (package, rules) in STAND_INS.items():
-            root = write_stand_in(os.path.join(self.tmp, "stand-ins"), name, package, rules)
-            self.options.append("--override_repository=%s=%s" % (name, root))
+        self.startup, self.options = offline(self.tmp)
         self.addCleanup(eb.run, self.startup + ["shutdown"], self.source, self.env)
         self.builds = 0
 

@@ -190,13 +190,7 @@ class Bazel(HostileTest):
         eb.edit(os.path.join(source, "WORKSPACE"), 'path = "/usr/local"',
                 'path = "%s"' % prefix.replace("\\", "\\\\").replace('"', '\\"'))
         # Bazel's own tree outside the hostile names.
-        startup = ["bazel", "--output_user_root=" + os.path.join(self.tmp, "bazel-root"),
-                   "--nohome_rc", "--max_idle_secs=300"]
-        options = ["--nosandbox_debug", "--jobs=4", "--local_cpu_resources=4"]
-        for repository, (package, rules) in bazel.STAND_INS.items():
-            root = bazel.write_stand_in(os.path.join(self.tmp, "stand-ins"), repository,
-                                        package, rules)
-            options.append("--override_repository=%s=%s" % (repository, root))
+        startup, options = bazel.offline(self.tmp)
         self.addCleanup(eb.run, startup + ["shutdown"], source, self.env, False)
         r = subprocess.run(startup + ["build"] + options + ["//:sensor"], cwd=source,
                            env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)

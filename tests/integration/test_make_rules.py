@@ -134,15 +134,19 @@ class MakeRules(MakeProject):
                       "util.h" % (self.vorlix, os.path.dirname(self.vorlix)), out)
         self.assertTrue(os.path.islink(os.path.join(self.project, "generated", "util.c")))
 
+    def built_beside_the_makefile(self, programs):
+        """A fresh project of src/util.c whose header directory is its own, a
+        link to the source there (./util.c) where the step makes one."""
+        shutil.rmtree(self.project, ignore_errors=True)
+        self.source("src/util.c")
+        status, out = self.make(["src/util.c"], outdir=".", programs=programs)
+        self.assertEqual(status, 0, out)
+
     def test_a_source_moved_to_where_its_link_was_is_kept(self):
-        # The header directory is the project's own: the link to src/util.c
-        # was ./util.c, where the user then moves the source.
+        # The user moves the source to where the link to it was.
         for route, programs in self.generator_routes():
             with self.subTest(route):
-                shutil.rmtree(self.project, ignore_errors=True)
-                self.source("src/util.c")
-                status, out = self.make(["src/util.c"], outdir=".", programs=programs)
-                self.assertEqual(status, 0, out)
+                self.built_beside_the_makefile(programs)
                 os.rename(os.path.join(self.project, "src", "util.c"),
                           os.path.join(self.project, "util.c"))
                 status, out = self.make(["util.c"], outdir=".", programs=programs)
@@ -158,10 +162,7 @@ class MakeRules(MakeProject):
     def test_clean_keeps_a_copy_the_user_edits_in_place_of_a_link(self):
         for route, programs in self.generator_routes():
             with self.subTest(route):
-                shutil.rmtree(self.project, ignore_errors=True)
-                self.source("src/util.c")
-                status, out = self.make(["src/util.c"], outdir=".", programs=programs)
-                self.assertEqual(status, 0, out)
+                self.built_beside_the_makefile(programs)
                 copy = os.path.join(self.project, "util.c")
                 if os.path.lexists(copy):
                     os.remove(copy)

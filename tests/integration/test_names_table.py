@@ -180,15 +180,9 @@ class Bazel(NamesTest):
                 f.write('load("@vorlix//:share/vorlix/bazel/vorlix.bzl", "vorlix_headers")\n'
                         'vorlix_headers(name = "headers", srcs = [%s])\n'
                         % starlark_string(row.name))
-        startup = ["bazel", "--output_user_root=" + os.path.join(self.tmp, "bazel-root"),
-                   "--nohome_rc", "--max_idle_secs=300"]
-        options = ["--nosandbox_debug", "--jobs=4", "--local_cpu_resources=4", "--keep_going"]
-        for repository, (package, rules) in bazel.STAND_INS.items():
-            root = bazel.write_stand_in(os.path.join(self.tmp, "stand-ins"), repository,
-                                        package, rules)
-            options.append("--override_repository=%s=%s" % (repository, root))
+        startup, options = bazel.offline(self.tmp)
         self.addCleanup(eb.run, startup + ["shutdown"], workspace, self.env, False)
-        r = subprocess.run(startup + ["build"] + options + ["//..."], cwd=workspace,
+        r = subprocess.run(startup + ["build"] + options + ["--keep_going", "//..."], cwd=workspace,
                            env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         out = r.stdout.decode("utf-8", "surrogateescape")
         flat = " ".join(out.split())
