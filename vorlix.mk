@@ -26,8 +26,9 @@
 #   VORLIX_HEADERS    the headers
 #   VORLIX_GENERATED  what the steps made and still is theirs, and this file's
 #                     own index and check objects
-# Goals: vorlix-check (the checks), vorlix-clean (removes what the steps made
-# and this file's own files; clean runs it too).
+# Goals: vorlix-headers (every header), vorlix-check (the checks),
+# vorlix-clean (removes what the steps made and this file's own files; clean
+# runs it too).
 #
 # vorlixstep answers, while make reads this file, what each source's header
 # and guard symbol are and which names it refuses (one process for all
@@ -49,7 +50,9 @@
 #
 # Every name a recipe hands to the shell is quoted; the names make itself
 # cannot take in a rule (a blank, ":", ";", "|", "%" and the wildcards "*",
-# "?" and "[") are refused in a source's file name and in VORLIX_OUTDIR.
+# "?" and "[") are refused in a source's file name and in VORLIX_OUTDIR, and
+# a check whose source path holds '"' or "\" (which its #line directives
+# cannot name) is refused too.
 #
 # -L (line directives) makes every line added to a source move the #line lines
 # after it, so the header changes and its includers recompile.
@@ -228,7 +231,7 @@ endif
 # The umbrella's step runs when the headers it includes are not the ones
 # listed (read from it: the words in quotes).
 ifneq ($(vorlix_umbrella),)
-vorlix_umbrella_includes := $(foreach word,$(filter "%,$(file <$(vorlix_umbrella))),$(firstword $(subst ", ,$(word))))
+vorlix_umbrella_includes := $(foreach word,$(filter "%,$(if $(wildcard $(vorlix_umbrella)),$(file <$(vorlix_umbrella)))),$(firstword $(subst ", ,$(word))))
 $(vorlix_umbrella).stamp: $(vorlix_programs) $(if $(call vorlix_differ,$(sort $(vorlix_umbrella_includes)),$(sort $(vorlix_header_names))),vorlix_umbrella_changed) | $(vorlix_outdir)
 	$(vorlix_step_program) --umbrella --dir $(call vorlix_sh,$(vorlix_outdir)) --header $(call vorlix_sh,$(VORLIX_UMBRELLA)) --stamp $(call vorlix_sh,$@) -- $(foreach header,$(vorlix_header_names),$(call vorlix_sh,$(header)))
 endif
