@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -171,5 +172,23 @@ struct ProcessOutcome {
 // returned with the outcome filled in). Fails when the program cannot be
 // found or started.
 Error run_process(const ProcessRequest& request, ProcessOutcome* outcome);
+
+// ---- Directory entries, for the step program's record of what it made ----
+
+// What a name is, the name itself (a link is not followed).
+enum class EntryType { missing, file, directory, link, other };
+
+// Examines path; a name that certainly does not exist is EntryType::missing
+// and no error. *type is missing when the call fails.
+Error entry_type(const char* path, EntryType* type);
+
+// Makes a directory; fails (EEXIST) when the name exists in any form.
+Error make_directory(const char* path);
+
+// Removes an empty directory (ENOTEMPTY, or EEXIST, when it is not).
+Error remove_directory(const char* path);
+
+// True for a path whose meaning does not depend on the current directory.
+bool is_absolute_path(std::string_view path);
 
 }  // namespace platform

@@ -377,4 +377,23 @@ Error run_process(const ProcessRequest& request, ProcessOutcome* outcome) {
   return captured;
 }
 
+// ---- Directory entries, for the step program's record of what it made ----
+
+Error entry_type(const char* path, EntryType* type) {
+  *type = EntryType::missing;
+  struct stat info;
+  if (lstat(path, &info) != 0) return errno == ENOENT || errno == ENOTDIR ? Error{} : last_error();
+  *type = S_ISREG(info.st_mode)   ? EntryType::file
+          : S_ISDIR(info.st_mode) ? EntryType::directory
+          : S_ISLNK(info.st_mode) ? EntryType::link
+                                  : EntryType::other;
+  return {};
+}
+
+Error make_directory(const char* path) { return mkdir(path, 0777) == 0 ? Error{} : last_error(); }
+
+Error remove_directory(const char* path) { return rmdir(path) == 0 ? Error{} : last_error(); }
+
+bool is_absolute_path(std::string_view path) { return !path.empty() && path.front() == '/'; }
+
 }  // namespace platform

@@ -462,9 +462,15 @@ Error make_link(const char* target, const char* name) {
   auto create = reinterpret_cast<CreateLink>(reinterpret_cast<void*>(found));
   // Without administrator rights a link needs developer mode and this flag,
   // which systems older than it refuse as an invalid parameter.
-  if (create(name, target, SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) return {};
-  if (GetLastError() == ERROR_INVALID_PARAMETER && create(name, target, 0)) return {};
-  return last_error();
+  bool made = create(name, target, SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) ||
+              (GetLastError() == ERROR_INVALID_PARAMETER && create(name, target, 0));
+  if (!made) return last_error();
+  // Wine reports success and makes nothing: the name must be there now.
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA(name, &entry);
+  if (search == INVALID_HANDLE_VALUE) return system_error(ERROR_PRIVILEGE_NOT_HELD);
+  FindClose(search);  // only read from; nothing to lose
+  return {};
 }
 
 Error current_directory(std::string* path) {
@@ -598,6 +604,40 @@ Error run_process(const ProcessRequest& request, ProcessOutcome* outcome) {
   outcome->exited = (code & 0xC0000000u) != 0xC0000000u;
   outcome->code = static_cast<int>(code);
   return captured;
+}
+
+// ---- Directory entries, for the step program's record of what it made ----
+
+Error entry_type(const char* path, EntryType* type) {
+  *type = EntryType::missing;
+  DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    DWORD code = GetLastError();
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? Error{}
+                                                                        : system_error(code);
+  }
+  bool link = false;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+    if (Error error = query_link(path, &link)) return error;
+  *type = link                                           ? EntryType::link
+          : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryType::directory
+          : (attributes & FILE_ATTRIBUTE_DEVICE) != 0    ? EntryType::other
+                                                         : EntryType::file;
+  return {};
+}
+
+Error make_directory(const char* path) {
+  return CreateDirectoryA(path, nullptr) ? Error{} : last_error();
+}
+
+Error remove_directory(const char* path) { return RemoveDirectoryA(path) ? Error{} : last_error(); }
+
+bool is_absolute_path(std::string_view path) {
+  // A root of this drive or a server share, or a drive and its root.
+  if (!path.empty() && is_path_separator(path.front())) return true;
+  char drive = path.empty() ? '\0' : static_cast<char>(path[0] | 0x20);
+  return path.size() >= 3 && drive >= 'a' && drive <= 'z' && path[1] == ':' &&
+         is_path_separator(path[2]);
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
-// The depfile of a header step: one make rule, "stamp: header", that makes
-// a missing header a reason to run the step again.
+// The depfile of a header step: the rule "STAMP: HEADER" and the empty rule
+// "HEADER:" (as gcc -MP writes it), so that GNU make runs the step again
+// when the header is deleted, and finds nothing to do about a header that
+// is gone for good. Ninja reads the same text.
 #pragma once
 
 #include <string>
@@ -7,11 +9,14 @@
 
 namespace vorlixstep {
 
-// A path as a make rule (and ninja's depfile reader) takes it: "$" doubled,
-// blanks and "#" after a backslash.
-std::string make_rule_path(std::string_view path);
+// A path as GNU make reads it in a rule: "$" doubled; blanks, "#", ":" and
+// the wildcards "*", "?" and "[" after a backslash, and the backslashes
+// right before any of these doubled. Gives "" and *problem, the reason, for
+// a path that no rule can name: one holding a line end, a tab, "%", ";",
+// "|" or "=", or ending in a backslash.
+std::string make_rule_path(std::string_view path, std::string* problem);
 
-// "stamp: header\n" with both paths escaped.
-std::string depfile_text(std::string_view stamp, std::string_view header);
+// "STAMP: HEADER\nHEADER:\n" with both paths escaped, or "" and *problem.
+std::string depfile_text(std::string_view stamp, std::string_view header, std::string* problem);
 
 }  // namespace vorlixstep

@@ -43,6 +43,11 @@ struct GenerateResult {
 // Runs in the current directory; writes nothing to standard output or error.
 GenerateResult generate_header(const GenerateRequest& request);
 
+// Keeps header, or puts the complete temporary header in its place, with the
+// update tool's core as the header step does (for a header written by other
+// code than the generator's: an umbrella).
+GenerateResult update_header(const std::string& header, const std::string& temporary);
+
 // What a trapped line's warning says of it.
 std::string_view trap_reason_text(TrapReason reason);
 

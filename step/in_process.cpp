@@ -64,6 +64,17 @@ void generate_in_process(const GenerateRequest& request, GenerateResult* result)
   result->changed = result->failure.empty() && before && before != identity_of(request.header);
 }
 
+GenerateResult update_header(const std::string& header, const std::string& temporary) {
+  GenerateResult result;
+  const std::optional<platform::FileIdentity> before = identity_of(header);
+  platform::TextSink output(&result.output);
+  // The outcome is read from the files, as after a generator's run.
+  (void)vorlixsync::sync({"vorlixsync", header, temporary, &output});
+  result.failure = outcome_failure({true, 0}, header);
+  result.changed = result.failure.empty() && before && before != identity_of(header);
+  return result;
+}
+
 std::vector<TrappedLine> trapped_lines(const GenerateRequest& request) {
   std::vector<TrappedLine> trapped;
   platform::DiscardSink nowhere;

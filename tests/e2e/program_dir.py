@@ -1,7 +1,8 @@
 """A temporary directory in which the built programs run, for end-to-end tests.
 
 The test scripts set VORLIX and VORLIXSYNC from their arguments; vorlixsync is
-reachable through PATH as .bin/vorlixsync, as a build would install it.
+reachable through PATH as .bin/vorlixsync, as a build would install it, in
+front of the host's tools (without an installed vorlix's programs).
 """
 import os
 import shutil
@@ -12,6 +13,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 import report_lines  # noqa: E402
+import search_path  # noqa: E402
 
 VORLIX = VORLIXSYNC = None
 OLD = 1_000_000_000  # a modification time long past
@@ -25,9 +27,9 @@ class ProgramDir(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="vorlix-e2e-")
         self.bin = os.path.join(self.dir, ".bin")
-        os.mkdir(self.bin)
-        os.symlink(VORLIXSYNC, os.path.join(self.bin, "vorlixsync"))
-        self.env = {"PATH": self.bin + ":/usr/bin:/bin", "SHELL": "/bin/sh"}
+        search_path.link_dir(self.bin, {"vorlixsync": VORLIXSYNC})
+        self.host_path = search_path.host_path()  # the host's tools, no vorlix program
+        self.env = {"PATH": self.bin + os.pathsep + self.host_path, "SHELL": "/bin/sh"}
 
     def tearDown(self):
         shutil.rmtree(self.dir)

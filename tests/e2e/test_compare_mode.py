@@ -106,14 +106,14 @@ class CompareMode(ProgramDir):
             with open(os.path.join(path, "vorlixsync"), "w") as f:
                 f.write("#!/bin/sh\n" + body + "\n")
             os.chmod(os.path.join(path, "vorlixsync"), 0o755)
+        # A PATH on which sh is found, and no update tool.
+        sh_only = program_dir.search_path.link_dir(os.path.join(fake, "sh"), {"sh": "/bin/sh"})
         cases = {
-            "missing from PATH": {"PATH": "/usr/bin:/bin", "SHELL": "/bin/sh"},
+            "missing from PATH": {"PATH": self.host_path, "SHELL": "/bin/sh"},
             "no such shell": {"PATH": self.env["PATH"], "SHELL": "/no/such/shell"},
-            "shell named without a path is not searched": {"PATH": "/bin", "SHELL": "sh"},
-            "tool exits 126": {"PATH": os.path.join(fake, "exit126") + ":/bin",
-                               "SHELL": "/bin/sh"},
-            "tool dies of a signal": {"PATH": os.path.join(fake, "signal") + ":/bin",
-                                      "SHELL": "/bin/sh"},
+            "shell named without a path is not searched": {"PATH": sh_only, "SHELL": "sh"},
+            "tool exits 126": {"PATH": os.path.join(fake, "exit126"), "SHELL": "/bin/sh"},
+            "tool dies of a signal": {"PATH": os.path.join(fake, "signal"), "SHELL": "/bin/sh"},
         }
         for name, env in cases.items():
             with self.subTest(case=name):

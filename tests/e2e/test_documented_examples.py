@@ -21,6 +21,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+import search_path  # noqa: E402
+
 VORLIX = SOURCE_DIR = CMAKE = None
 
 # The README's commands a new user runs, by first line, in walkthrough order.
@@ -222,11 +225,9 @@ class CompiledModules(unittest.TestCase):
 
 
 def host_path():
-    """PATH without any directory that holds a vorlix program, CMake's first."""
-    keep = [d for d in os.environ.get("PATH", "/usr/bin:/bin").split(os.pathsep)
-            if d and not any(os.path.exists(os.path.join(d, p))
-                             for p in ("vorlix", "vorlixsync"))]
-    return os.pathsep.join([os.path.dirname(CMAKE)] + keep)
+    """PATH with CMake's directory first and no program of vorlix's."""
+    return search_path.host_path(os.path.dirname(CMAKE) + os.pathsep +
+                                 os.environ.get("PATH", "/usr/bin:/bin"))
 
 
 def files_under(top):
@@ -375,7 +376,9 @@ class Walkthrough(unittest.TestCase):
         self.assertFalse(self.exists(make_project, "ring.h"))
         self.assertEqual(self.run_plain(["make", "-q"], make_project).returncode, 0)
         self.assertEqual(self.run_plain(["make", "clean"], make_project).returncode, 0)
-        self.assertEqual(files_under(make_project), sources)
+        # The step's record stays until the clean-up goes through vorlixstep --clean.
+        self.assertEqual([n for n in files_under(make_project) if ".vorlixstep" not in n],
+                         sources)
 
         # The example with make and with Ninja, from the checkout.
         self.run_block(MAKE_EXAMPLE, checkout)

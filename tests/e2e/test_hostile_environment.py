@@ -106,7 +106,7 @@ class ShellInjection(ProgramDir):
 
     def test_tool_missing_with_a_direct_start(self):
         self.write("a b.c", SOURCE)
-        env = {"PATH": "/usr/bin:/bin", "SHELL": find_shell("tcsh") or "/no/shell"}
+        env = {"PATH": self.host_path, "SHELL": find_shell("tcsh") or "/no/shell"}
         r = self.run_vorlix("a b.c", "-C", env=env)
         self.assertEqual(r.stderr, b'vorlix: line 0 (END): cannot run update tool "vorlixsync"\r\n')
         self.assertEqual((r.stdout, r.returncode), (self.report("a b.c", "a b.h"), 1))

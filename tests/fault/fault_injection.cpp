@@ -3,18 +3,24 @@
 //
 //   VORLIX_FAULT=PROGRAM:KIND:N      fail the Nth call of KIND only
 //   VORLIX_FAULT=PROGRAM:KIND:N+     fail the Nth call and every later one
+//   VORLIX_FAULT=PROGRAM:kill:N      end the process with SIGKILL at the
+//                                    Nth fallible call of any kind, before
+//                                    the call is made (a kill at that point)
 //   VORLIX_FAULT_LOG=PATH            append one line per failed call
 //
-// PROGRAM is the file name of the running program (vorlix or vorlixsync),
-// so a setting inherited by the update tool only hits the program it names.
+// PROGRAM is the file name of the running program (vorlix, vorlixsync or
+// vorlixstep), so a setting inherited by another program only hits the
+// program it names.
 // KIND is open, read, write, close, exist, identity (whether two names are
 // one file), rename, remove, list (a directory listing), spawn, directory
-// (the current one) or environment (setting a variable); which calls each
+// (the current one), environment (setting a variable) or link (making a
+// symbolic link, refused as by a system without them); which calls each
 // covers, fallible_calls.h says. A failed call does nothing,
 // except close, which closes and then reports a failure (as a network file
 // system may).
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -49,20 +55,23 @@ enum Kind {
   kSpawn,
   kDirectory,
   kEnvironment,
+  kLink,
   kKinds
 };
-const char* const kKindNames[kKinds] = {"open",  "read",     "write",     "close",
-                                        "exist", "identity", "rename",    "remove",
-                                        "list",  "spawn",    "directory", "environment"};
+const char* const kKindNames[kKinds] = {"open",      "read",        "write",  "close", "exist",
+                                        "identity",  "rename",      "remove", "list",  "spawn",
+                                        "directory", "environment", "link"};
 // The error each kind fails with: what a real failure of it reports most often.
-const int kKindErrors[kKinds] = {EACCES, EIO,   ENOSPC, EIO,     EACCES, EACCES,
-                                 EXDEV,  EBUSY, EACCES, ENOEXEC, EACCES, ENOMEM};
+const int kKindErrors[kKinds] = {EACCES, EIO,    ENOSPC,  EIO,    EACCES, EACCES, EXDEV,
+                                 EBUSY,  EACCES, ENOEXEC, EACCES, ENOMEM, EPERM};
 
 struct Plan {
   int kind = -1;  // none
   long long at = 0;
   bool from_then_on = false;
+  bool kill = false;  // kill at call number `at` of any kind
   long long calls[kKinds] = {};
+  long long all_calls = 0;
 };
 
 std::string running_program() {
@@ -91,6 +100,7 @@ Plan read_plan() {
   }
   for (int k = 0; k < kKinds; ++k)
     if (kind == kKindNames[k]) plan.kind = k;
+  plan.kill = kind == "kill";
   plan.at = atoll(count.c_str());
   return plan;
 }
@@ -129,6 +139,10 @@ void log_fault(int kind, long long call, const std::string& what) {
 bool fails(int kind, const std::string& what, Error* error) {
   Plan& p = plan();
   long long call = ++p.calls[kind];
+  if (p.kill && ++p.all_calls == p.at) {
+    log_fault(kind, call, what + " (killed)");
+    kill(getpid(), SIGKILL);
+  }
   if (kind != p.kind) return false;
   if (!(call == p.at || (p.from_then_on && call > p.at))) return false;
   log_fault(kind, call, what);

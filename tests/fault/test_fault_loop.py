@@ -26,6 +26,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+import search_path  # noqa: E402
+
 VORLIX = VORLIXSYNC = None
 KINDS = ["open", "read", "write", "close", "exist", "identity", "rename", "remove", "list",
          "spawn"]
@@ -84,7 +87,7 @@ class FaultLoop(unittest.TestCase):
     def setUpClass(cls):
         cls.root = tempfile.mkdtemp(prefix="vorlix-fault-")
         cls.addClassCleanup(shutil.rmtree, cls.root)  # also when the setup fails
-        cls.env = {"PATH": os.path.dirname(VORLIXSYNC) + ":/usr/bin:/bin",
+        cls.env = {"PATH": os.path.dirname(VORLIXSYNC) + os.pathsep + search_path.host_path(),
                    "SHELL": "/bin/sh"}
         cls.texts = {}
 

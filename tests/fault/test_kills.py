@@ -1,5 +1,5 @@
 """Kills: SIGKILL or SIGTERM at random moments of `vorlix -C` on a source of
-tens of MiB and of vorlixsync on two large files leave the existing header
+megabytes and of vorlixsync on two large files leave the existing header
 intact (the same bytes and modification time) or completely replaced; the
 source and the candidate text are never damaged. A temporary header left
 behind is fine. A kill of direct mode leaves the old header or new lines
@@ -8,6 +8,7 @@ only, never an old tail.
 Run as: test_kills.py VORLIX VORLIXSYNC [SEED] [TEST...]
 (TEST such as Kills.test_vorlixsync_killed: only those tests)
 """
+import ctypes
 import hashlib
 import os
 import random
@@ -45,6 +46,27 @@ def make_source(size, tag):
     return b"".join(body)
 
 
+def become_subreaper():
+    """Makes the orphans of a killed run this process's children (Linux), so
+    that it can wait for them: an init that reaps them late would keep a
+    finished run's process group alive for seconds."""
+    try:
+        set_child_subreaper = 36
+        return ctypes.CDLL(None, use_errno=True).prctl(set_child_subreaper, 1, 0, 0, 0) == 0
+    except (AttributeError, OSError):
+        return False
+
+
+def wait_for_group(pgid):
+    """Reaps the processes of the group that are this process's children;
+    the others of a killed run become its children when their parents end."""
+    while True:
+        try:
+            os.waitpid(-pgid, 0)
+        except ChildProcessError:
+            return
+
+
 def digest(path):
     h = hashlib.sha1()
     with open(path, "rb") as f:
@@ -58,6 +80,7 @@ class Kills(ProgramDir):
     def setUpClass(cls):
         cls.random = random.Random(SEED)
         print(f"kill moments from seed {SEED}", file=sys.stderr)
+        cls.subreaper = become_subreaper()
 
     def put(self, name, data):
         with open(self.path(name), "wb") as f:
@@ -92,6 +115,8 @@ class Kills(ProgramDir):
             pass
         process.wait()
         # A tool started before the kill runs to its end; wait for it.
+        if self.subreaper:
+            wait_for_group(process.pid)
         deadline = time.monotonic() + 60
         while time.monotonic() < deadline:
             try:
@@ -102,7 +127,10 @@ class Kills(ProgramDir):
         self.fail("processes of a killed run still alive after a minute")
 
     def test_compare_mode_killed(self):
-        sources = [make_source(24 * MIB, b"a"), make_source(24 * MIB, b"b")]
+        # Sources of 8 MiB: the generator writes a temporary header of three
+        # output blocks for about half of the run, the rest is the shell and
+        # vorlixsync; the kills land in both.
+        sources = [make_source(8 * MIB, b"a"), make_source(8 * MIB, b"b")]
         headers = []
         for source in sources:
             self.put("m.c", source)
@@ -117,6 +145,7 @@ class Kills(ProgramDir):
         duration = self.timed_run([VORLIX, "m.c", "-C"])
         self.assertEqual(self.stamp("m.h")[0], headers[1])
         current = 1  # which source the existing header was made from
+        replaced = 0
         for kill in range(KILLS):
             wanted = 1 - current
             self.put("m.c", sources[wanted])
@@ -130,8 +159,11 @@ class Kills(ProgramDir):
                 if after != before:
                     self.assertEqual(after[0], headers[wanted], "header neither old nor new")
                     current = wanted
+                    replaced += 1
                 left = set(os.listdir(self.dir)) - {".bin"}
                 self.assertLessEqual(left, {"m.c", "m.h", "m.h__"})
+        print(f"{KILLS - replaced} kills left the old header, {replaced} found it replaced",
+              file=sys.stderr)
 
     def test_direct_mode_killed(self):
         # Direct mode writes the header itself: a kill leaves the old file

@@ -8,8 +8,9 @@ where the generator reports the exhausted memory as its diagnostic. Either
 way a run refused at start leaves every file as it was, and a run that got
 under way ends with its own status, never by a signal.
 
-Run as: test_start_up_limits.py VORLIX VORLIXSYNC SHARED_VORLIX SHARED_VORLIXSYNC
-(the programs as built, and both linked against the shared C library).
+Run as: test_start_up_limits.py VORLIX VORLIXSYNC SHARED_VORLIX SHARED_VORLIXSYNC [TEST...]
+(the programs as built, and both linked against the shared C library; TEST
+such as StartUpLimits.test_sync_as_built: only those tests).
 """
 import os
 import resource
@@ -19,6 +20,9 @@ import subprocess
 import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+import search_path  # noqa: E402
 
 PROGRAMS = {}
 OLD = 1_000_000_000
@@ -72,7 +76,7 @@ class StartUpLimits(unittest.TestCase):
             with open(path, "wb") as f:
                 f.write(data)
             os.utime(path, (OLD, OLD))
-        return {"PATH": bin_dir + ":/usr/bin:/bin", "SHELL": "/bin/sh"}
+        return {"PATH": bin_dir + os.pathsep + search_path.host_path(), "SHELL": "/bin/sh"}
 
     def state(self):
         result = {}
@@ -136,20 +140,33 @@ class StartUpLimits(unittest.TestCase):
             self.assertIn("before main", met, f"{kind} {command}: never refused before main")
         return met
 
-    def test_programs_as_built(self):
-        for command in ("direct", "compare", "sync"):
-            with self.subTest(command=command):
-                self.scan("built", command)
+    def check(self, kind, command):
+        met = self.scan(kind, command)
+        if kind == "shared" and command != "sync":
+            self.assertIn("out of memory", met, "the diagnostic never came")
 
-    def test_programs_on_the_shared_c_library(self):
-        for command in ("direct", "compare", "sync"):
-            with self.subTest(command=command):
-                met = self.scan("shared", command)
-                if command != "sync":
-                    self.assertIn("out of memory", met, "the diagnostic never came")
+    # One test for each kind of program and command, so that they can run
+    # side by side.
+    def test_direct_as_built(self):
+        self.check("built", "direct")
+
+    def test_compare_as_built(self):
+        self.check("built", "compare")
+
+    def test_sync_as_built(self):
+        self.check("built", "sync")
+
+    def test_direct_on_the_shared_c_library(self):
+        self.check("shared", "direct")
+
+    def test_compare_on_the_shared_c_library(self):
+        self.check("shared", "compare")
+
+    def test_sync_on_the_shared_c_library(self):
+        self.check("shared", "sync")
 
 
 if __name__ == "__main__":
     PROGRAMS["built"] = sys.argv[1:3]
     PROGRAMS["shared"] = sys.argv[3:5]
-    unittest.main(argv=sys.argv[:1])
+    unittest.main(argv=sys.argv[:1] + sys.argv[5:])

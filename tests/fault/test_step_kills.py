@@ -5,7 +5,7 @@ old header (the same bytes and modification time) or the complete new one,
 perhaps beside its m.h__; never neither. The source is never touched, and
 the next step makes the header right.
 
-Run as: test_step_kills.py VORLIXSTEP SEED
+Run as: test_step_kills.py VORLIXSTEP [SEED] [TEST...]
 """
 import hashlib
 import os
@@ -116,5 +116,6 @@ class StepKills(unittest.TestCase):
 
 if __name__ == "__main__":
     STEP = os.path.abspath(sys.argv[1])
-    SEED = int(sys.argv[2])
-    unittest.main(argv=sys.argv[:1] + sys.argv[3:])
+    rest = sys.argv[2:]
+    SEED = int(rest.pop(0)) if rest and rest[0].isdigit() else random.randrange(1 << 30)
+    unittest.main(argv=sys.argv[:1] + rest)

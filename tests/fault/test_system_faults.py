@@ -18,6 +18,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 import block_sizes  # noqa: E402
+import search_path  # noqa: E402
 
 VORLIX = VORLIXSYNC = None
 OLD = 1_000_000_000
@@ -79,7 +80,7 @@ class SystemFaults(unittest.TestCase):
         cls.bin = os.path.join(cls.root, "bin")
         os.mkdir(cls.bin)
         os.symlink(VORLIXSYNC, os.path.join(cls.bin, "vorlixsync"))
-        cls.env = {"PATH": cls.bin + ":/usr/bin:/bin", "SHELL": "/bin/sh"}
+        cls.env = {"PATH": cls.bin + os.pathsep + search_path.host_path(), "SHELL": "/bin/sh"}
         cls.new_header = cls.generate(SOURCE)
         cls.old_header = cls.generate(OLD_SOURCE)
         cls.frame = cls.generate(b"")

@@ -5,10 +5,14 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import time
 import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import search_path  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 EXAMPLES = os.path.join(REPO, "examples")
@@ -64,12 +68,9 @@ def run_at_once(target, argument_lists):
 
 
 def environment_without_vorlixsync():
-    """The current environment, less every PATH directory holding vorlixsync."""
-    dirs = [d for d in os.environ.get("PATH", "/usr/bin:/bin").split(os.pathsep)
-            if d and not os.path.exists(os.path.join(d, "vorlixsync"))]
-    env = dict(os.environ, PATH=os.pathsep.join(dirs))
-    assert shutil.which("vorlixsync", path=env["PATH"]) is None
-    return env
+    """The current environment with the host's tools on PATH but no program
+    of vorlix's (an installed vorlixsync, vorlix or vorlixstep)."""
+    return dict(os.environ, PATH=search_path.host_path())
 
 
 class CheckoutTest(unittest.TestCase):

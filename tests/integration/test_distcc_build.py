@@ -119,9 +119,13 @@ class DistccBuild(eb.CheckoutTest, eb.IncrementalChecks):
     def test_cmake_function_with_compiler_launchers(self):
         build_dir = os.path.join(self.checkout, "build")
         generator = "Ninja" if shutil.which("ninja") else "Unix Makefiles"
+        # The compilers by their own paths: distccd runs no other absolute
+        # path than those, and CMake would name them by the private links on
+        # the test's PATH.
         eb.run([CMAKE, "-S", self.source, "-B", build_dir, "-G", generator,
                 "-DCMAKE_PREFIX_PATH=" + PREFIX, "-DCMAKE_C_COMPILER_LAUNCHER=distcc",
-                "-DCMAKE_CXX_COMPILER_LAUNCHER=distcc"], self.tmp, self.env)
+                "-DCMAKE_CXX_COMPILER_LAUNCHER=distcc", "-DCMAKE_C_COMPILER=" + shutil.which("cc"),
+                "-DCMAKE_CXX_COMPILER=" + shutil.which("c++")], self.tmp, self.env)
         build = self.distributed(lambda: eb.run(
             [CMAKE, "--build", build_dir, "--verbose", "-j4"], self.tmp, self.env))
         self.check_incremental(build, self.source,

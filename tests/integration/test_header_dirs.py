@@ -46,7 +46,9 @@ class RenamedSource(eb.CheckoutTest):
                         "stats.h.stamp"]
                 if generator != "Ninja":
                     kept += ["report.h.stamp.d", "stats.h.stamp.d"]
-                self.assertEqual(sorted(os.listdir(header_dir)), sorted(kept))
+                # The step's record stays until the clean-up goes through vorlixstep --clean.
+                self.assertEqual(sorted(n for n in os.listdir(header_dir) if n != ".vorlixstep"),
+                                 sorted(kept))
                 incremental = eb.run(build, self.tmp, self.env, check=False)
                 self.assertRegex(incremental, r"ring\.h: No such file", incremental)
                 self.assertNotRegex(incremental, r"(?m)Built target sensor$|Linking", incremental)

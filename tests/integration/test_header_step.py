@@ -120,9 +120,13 @@ class HeaderStep(eb.CheckoutTest):
         """(name, environment) pairs: shells whose start-up files would hide
         vorlixsync; each leaves a mark when it runs."""
         marker = os.path.join(self.tmp, "shell-ran")
+        # The PATH they set: what they need, no vorlixsync.
+        login_path = eb.search_path.link_dir(os.path.join(self.tmp, "login-path"),
+                                             {"touch": shutil.which("touch")})
         shell = os.path.join(self.tmp, "login-shell")
         with open(shell, "w") as f:
-            f.write("#!/bin/sh\ntouch '%s'\nPATH=/usr/bin:/bin\nexec /bin/sh \"$@\"\n" % marker)
+            f.write("#!/bin/sh\ntouch '%s'\nPATH='%s'\nexec /bin/sh \"$@\"\n"
+                    % (marker, login_path))
         os.chmod(shell, 0o755)
         shells = [("a shell that resets PATH", dict(self.env, SHELL=shell))]
         tcsh = shutil.which("tcsh")
@@ -130,7 +134,7 @@ class HeaderStep(eb.CheckoutTest):
             home = os.path.join(self.tmp, "home")
             os.mkdir(home)
             with open(os.path.join(home, ".tcshrc"), "w") as f:
-                f.write("set path = (/usr/bin /bin)\ntouch '%s'\n" % marker)
+                f.write("set path = ('%s')\ntouch '%s'\n" % (login_path, marker))
             shells.append(("tcsh with set path in ~/.tcshrc", dict(self.env, SHELL=tcsh, HOME=home)))
         return marker, shells
 

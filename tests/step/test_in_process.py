@@ -59,7 +59,7 @@ class InProcess(unittest.TestCase):
         self.write("m.c", CHANGED)
         self.assertEqual(self.step(), (0, "m.h updated.\n", ""))
         self.assertIn(b"\r\nextern long size;\r\n", self.read("m.h"))
-        self.assertEqual(sorted(os.listdir(self.dir)), ["m.c", "m.h"])
+        self.assertEqual(sorted(os.listdir(self.dir)), [".vorlixstep", "m.c", "m.h"])
 
     def test_a_failure_shows_what_both_cores_said(self):
         self.write("m.c", SOURCE)
@@ -89,7 +89,7 @@ class InProcess(unittest.TestCase):
         os.remove(log)
         self.assertEqual(len(calls), 1, calls)
         self.assertTrue(calls[0].startswith("execve(\"" + STEP + "\""), calls)
-        self.assertEqual(sorted(os.listdir(self.dir)), ["m.c", "m.h"])
+        self.assertEqual(sorted(os.listdir(self.dir)), [".vorlixstep", "m.c", "m.h"])
 
 
 if __name__ == "__main__":

@@ -82,7 +82,8 @@ class Routes(unittest.TestCase):
         self.env = dict(os.environ, LC_ALL="C.UTF-8" if PLATFORM == "windows" else "C")
 
     def step(self, directory, source, header, lines, external):
-        command = [STEP]
+        # No record: the routes must agree on what the generation leaves.
+        command = [STEP, "--no-record"]
         if external:
             command += ["--vorlix", "vorlix", "--sync-dir",
                         os.path.relpath(os.fsencode(self.bin), directory).decode("latin-1")]

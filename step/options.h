@@ -1,0 +1,36 @@
+// The command line of vorlixstep: its five modes and their options.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorlixstep {
+
+enum class Mode { header, umbrella, names, clean, list };
+
+struct StepOptions {
+  Mode mode = Mode::header;
+  std::string directory;               // --dir: the header directory ("" for here)
+  std::string source;                  // --source (or --link): the file read
+  bool line_directives = false;        // --line-directives
+  std::optional<std::string> guard;    // --guard
+  bool check_copy = false;             // --check-copy
+  bool record = true;                  // not --no-record
+  std::string vorlix;                  // --vorlix: the generator to run ("" in process)
+  std::string sync_directory;          // --sync-dir: first on PATH for it
+  std::string header;                  // --header
+  std::string stamp;                   // --stamp
+  std::string depfile;                 // --depfile
+  std::vector<std::string> keep;       // --keep
+  std::string keep_file;               // --keep-file
+  std::vector<std::string> arguments;  // the positional arguments
+};
+
+// Reads the arguments after the program name into *options; gives "" or
+// the reason they cannot be used.
+std::string parse_options(const std::vector<std::string>& arguments, StepOptions* options);
+
+extern const char kUsage[];
+
+}  // namespace vorlixstep
