@@ -7,7 +7,10 @@ even be given is skipped with that reason).
 
 The table: one file name per line, tab-separated NAME HEADER GUARD REFUSED
 CANNOT ("\\t", "\\n", "\\r" and "\\\\" escaped; "-" for none; CANNOT lists the
-integrations that cannot express the name, comma-separated).
+integrations that cannot express the name, comma-separated). Bazel's label
+rules differ between its versions: a name this Bazel refuses is skipped with
+that reason unless the table has Bazel take it, and one the table says Bazel
+cannot express gets the row's header where this Bazel takes it after all.
 
 Run as: test_names_table.py PREFIX
 """
@@ -192,11 +195,13 @@ class Bazel(NamesTest):
         for number, row in enumerate(table):
             with self.subTest(row.name):
                 produced = os.path.join(workspace, "bazel-bin", "n%d" % number)
-                if "bazel" in row.cannot:
-                    # Bazel's own message: the package cannot name the file.
-                    self.assertTrue(any("invalid label" in line for line in said[number]),
-                                    said[number])
+                if any("invalid label" in line for line in said[number]):
+                    # Bazel's own message: the package cannot name the file
+                    # (its label rules differ between Bazel's versions).
                     self.assertFalse(os.path.exists(produced), row.name)
+                    if "bazel" not in row.cannot and not row.refused:
+                        self.fail("Bazel refuses a name the table has it take: %s" % said[number])
+                    self.skipTest("Bazel's label rules refuse the name")
                 elif row.refused:
                     self.assertIn("n%d/%s: %s" % (number, row.name, " ".join(row.refused.split())),
                                   flat, said[number])
