@@ -291,9 +291,11 @@ class Umbrella(MakeProject):
         self.assertIn("vorlix.mk: VORLIX_UMBRELLA all.h is the header of all.c", out)
 
 
-# A module whose export block opens on the line right after the leading
-# comment: that line is the comment copy's, and the block is lost.
-SWALLOWED = """/* ring.c - a ring buffer */
+# Lines the leading comment copy swallows (name: text, the line): an export
+# block that opens right after the comment, and an EXPORT line that is the
+# first line; the block, the declaration are lost from the header.
+SWALLOWED = {
+    "ring.c": ("""/* ring.c - a ring buffer */
 #ifndef EXPORT
 typedef struct Ring { int count; } Ring;
 #endif
@@ -303,22 +305,30 @@ EXPORT int ring_count(const Ring *ring)
 {
     return ring->count;
 }
-"""
+""", 2),
+    "first.c": ("EXPORT int first;\n\n#define EXPORT\nEXPORT int second;\n", 1),
+}
 
 
 class SwallowedLine(MakeProject):
     def test_a_line_the_leading_comment_swallows_is_named(self):
-        self.source("src/ring.c", SWALLOWED)
-        status, out = self.make(["src/ring.c"])
-        self.assertEqual(status, 0, out)
-        self.assertRegex(out, r"(?m)^src/ring\.c:2: warning: .*; put a blank line before it$")
-        self.assertTrue(os.path.exists(os.path.join(self.project, "generated", "ring.h")))
-        # The check fails with that text, as an error at the absolute path.
-        status, out = self.make(["src/ring.c"], "VORLIX_CHECK=1")
-        self.assertEqual(status, 2, out)
-        self.assertRegex(out, r"(?m)^%s:2: error: .*; put a blank line before it$"
-                         % re.escape(os.path.join(self.project, "src", "ring.c")))
-        self.assertNotIn("check-C.o", out)
+        for name, (text, line) in SWALLOWED.items():
+            with self.subTest(name):
+                shutil.rmtree(self.project, ignore_errors=True)
+                source = os.path.join("src", name)
+                self.source(source, text)
+                status, out = self.make([source])
+                self.assertEqual(status, 0, out)
+                self.assertRegex(out, r"(?m)^%s:%d: warning: .*; put a blank line before it$"
+                                 % (re.escape(source), line))
+                header = os.path.join(self.project, "generated", name.replace(".c", ".h"))
+                self.assertTrue(os.path.exists(header))
+                # The check fails with that text, as an error at the absolute path.
+                status, out = self.make([source], "VORLIX_CHECK=1")
+                self.assertEqual(status, 2, out)
+                self.assertRegex(out, r"(?m)^%s:%d: error: .*; put a blank line before it$"
+                                 % (re.escape(os.path.join(self.project, source)), line))
+                self.assertNotIn("check-C.o", out)
 
 
 if __name__ == "__main__":
