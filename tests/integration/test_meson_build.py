@@ -160,6 +160,25 @@ class MesonBuild(eb.CheckoutTest, eb.IncrementalChecks):
                 records = os.path.join(self.build_dir, ".vorlixstep")
                 self.assertNotIn("log", " ".join(os.listdir(records)))
 
+    def test_a_subdirectory_s_headers_stay_when_the_top_s_list_changes(self):
+        # The lines pasted twice: the top directory's clean-up keeps what the
+        # records below it (the subdirectory's lines) show.
+        project = self.project({"log.c": "\n#define EXPORT\nEXPORT int log_level;\n"},
+                               after="top_headers = vorlix_headers\nsubdir('sub')\n")
+        eb.write(os.path.join(project, "sub", "util.c"), "\n#define EXPORT\nEXPORT int util;\n")
+        eb.write(os.path.join(project, "sub", "meson.build"),
+                 "vorlix_sources = ['util.c']\n%s"
+                 "library('util', vorlix_sources, vorlix_headers, top_headers)\n" % self.snippet())
+        self.setup_build(project)
+        self.build()
+        util = eb.stamp_of(os.path.join(self.build_dir, "sub", "util.h"))
+        os.rename(os.path.join(project, "log.c"), os.path.join(project, "journal.c"))
+        eb.edit(os.path.join(project, "meson.build"), "'log.c'", "'journal.c'")
+        log = eb.BuildLog(self.build())
+        self.assertEqual(log.generated, ["journal.c"], log.text)
+        self.assertEqual(eb.stamp_of(os.path.join(self.build_dir, "sub", "util.h")), util)
+        self.assertFalse(os.path.exists(os.path.join(self.build_dir, "log.h")))
+
     def test_adding_a_module_rebuilds_the_umbrella_s_includers_only(self):
         sources = {"ring.c": "\n#define EXPORT\nEXPORT int ring;\n",
                    "stats.c": "\n#define EXPORT\nEXPORT int stats;\n",
