@@ -264,10 +264,11 @@ vorlix_check_link = $(if $(filter C,$(1)),$(CC) $(CFLAGS),$(CXX) $(CXXFLAGS)) $(
 
 # The copy of the header of source N = $(1) in its directory. As with the
 # headers, a copy keeps its time when its text did not change and a stamp
-# records the step; the checks name the copies and headers they read only
-# through their depfiles, so make judges them by the files as the steps left
-# them (after it read its makefiles again). The copy is always written in
-# process: only there does the step give it the header's guard symbol.
+# records the step. The copy's rule (an empty recipe after its stamp) makes
+# make read the copy's time again once the step ran, so that its check,
+# which names the copy through its depfile, runs in the same make when the
+# copy changed. The copy is always written in process: only there does the
+# step give it the header's guard symbol.
 vorlix_check_dir_of = $(vorlix_check_dir)/$(vorlix_header.$(1))
 vorlix_check_copy_of = $(vorlix_check_dir)/$(vorlix_header.$(1))/$(vorlix_header.$(1))
 define vorlix_check_rule
@@ -275,6 +276,7 @@ $$(call vorlix_check_dir_of,$(1)):
 	mkdir -p $$(call vorlix_sh,$$@)
 $$(call vorlix_check_copy_of,$(1)).stamp: $$(call vorlix_prerequisite,$$(vorlix_source.$(1))) $$(vorlix_programs) $$(if $$(wildcard $$(call vorlix_check_copy_of,$(1))),,vorlix_missing_header) | $$(call vorlix_check_dir_of,$(1))
 	$$(vorlix_step_program) --dir $$(call vorlix_sh,$$(call vorlix_check_dir_of,$(1))) --line-directives --guard $$(vorlix_guard.$(1)) --check-copy --header $$(call vorlix_sh,$$(vorlix_header.$(1))) --stamp $$(call vorlix_sh,$$@) -- $$(call vorlix_sh,$$(abspath $$(vorlix_source.$(1))))
+$$(call vorlix_check_copy_of,$(1)): $$(call vorlix_check_copy_of,$(1)).stamp ;
 endef
 
 # The compile and the link of the copy of source N = $(1) as language $(2).

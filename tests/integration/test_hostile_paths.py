@@ -81,11 +81,12 @@ class Make(HostileTest):
                 with open(os.path.join(source, "generated", "vorlix_check", "ring.h",
                                        "ring.h"), "rb") as f:
                     self.assertIn(('"%s"' % ring).encode(), f.read())
-                # A failing check names that path too.
+                # A failing check names that path too (going on past the
+                # checks of ring.h's includers, which fail first at times).
                 eb.edit(ring, "EXPORT void ring_init(Ring *ring)",
                         "EXPORT int ring_unused(void) { return 0; }\n"
                         "EXPORT void ring_init(Ring *ring)")
-                out = self.make(source, vorlix, "VORLIX_CHECK=1", check=False)
+                out = self.make(source, vorlix, "VORLIX_CHECK=1", "-k", check=False)
                 self.assertIn(ring + ":", out)
                 self.make(source, vorlix, "clean")
                 self.assertEqual(os.listdir(os.path.join(source, "generated")), [])
