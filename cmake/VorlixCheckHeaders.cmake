@@ -12,14 +12,14 @@
 #   header must not hold: a function body, an initialised variable, a C const
 #   object with external linkage (GCC and Clang; not done with MSVC);
 # - the compiler and the linker name the source and its line: the file
-#   includes a copy of the header written with `vorlix -C -L` on the absolute
-#   source path, in a directory of the header's own, with the guard symbol of
-#   the real header. The real headers stay without #line.
+#   includes the header's check copy, which the step writes with #line
+#   directives on the absolute source path, in a directory of the header's
+#   own, with the guard symbol of the real header (vorlixstep --check-copy,
+#   which also fails where the leading comment copy takes or drops an EXPORT
+#   line). The real headers stay without #line.
 # A check runs again only when its copy's text changed or a header it includes
 # did, so a build with nothing changed runs none.
 include_guard(GLOBAL)
-
-set(_vorlix_check_guard_script "${CMAKE_CURRENT_LIST_DIR}/VorlixCheckGuard.cmake")
 
 # The languages (C, CXX) that CHECK_AS names for the headers of C sources;
 # empty when neither CHECK nor CHECK_AS is given.
@@ -72,50 +72,67 @@ function(_vorlix_check_languages target source check_as out_var)
   endif()
 endfunction()
 
-# The guard symbol vorlix takes from a path: from the first component that
-# holds a ".", up to its last ".".
-function(_vorlix_path_guard path out_var)
-  string(REPLACE "\\" "/" path "${path}")
-  string(REPLACE "/" ";" components "${path}")
-  foreach(component IN LISTS components)
-    string(FIND "${component}" "." last_dot REVERSE)
-    if(last_dot GREATER_EQUAL 0)
-      string(SUBSTRING "${component}" 0 ${last_dot} stem)
-      string(TOUPPER "${stem}_H" guard)
-      string(REGEX REPLACE "[^A-Za-z]" "_" guard "${guard}")
-      set(${out_var} "${guard}" PARENT_SCOPE)
-      return()
+# The OBJECT library that compiles <target>'s checks made in the current
+# directory and the target that links them, in <objects_var> and
+# <links_var>; the target's build depends on both. The first directory's
+# are <target>_vorlix_check_objects and <target>_vorlix_check; a call from
+# another directory gets a pair of its own (a custom command's output is
+# built only for targets of its own directory).
+function(_vorlix_check_targets target objects_var links_var)
+  get_property(units DIRECTORY PROPERTY VORLIX_CHECK_UNITS_${target})
+  if(NOT units)
+    set(objects ${target}_vorlix_check_objects)
+    set(links ${target}_vorlix_check)
+    if(TARGET ${objects})
+      get_property(count TARGET ${links} PROPERTY VORLIX_UNITS)
+      math(EXPR count "${count} + 1")
+      set_property(TARGET ${links} PROPERTY VORLIX_UNITS ${count})
+      set(objects ${objects}_${count})
+      set(links ${links}_${count})
     endif()
-  endforeach()
-  set(${out_var} "" PARENT_SCOPE)
-endfunction()
-
-# The OBJECT library that compiles the target's checks and the target that
-# links them; the target's build depends on both.
-function(_vorlix_check_targets target)
-  set(objects ${target}_vorlix_check_objects)
-  if(TARGET ${objects})
-    return()
+    add_library(${objects} OBJECT EXCLUDE_FROM_ALL)
+    target_include_directories(${objects} PRIVATE
+                               "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
+    target_compile_definitions(${objects} PRIVATE
+                               "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
+    target_compile_options(${objects} PRIVATE "$<TARGET_PROPERTY:${target},COMPILE_OPTIONS>")
+    target_compile_features(${objects} PRIVATE "$<TARGET_PROPERTY:${target},COMPILE_FEATURES>")
+    # One file per header, each compiled on its own; editors get the
+    # program's own files only.
+    set_target_properties(${objects} PROPERTIES UNITY_BUILD OFF DISABLE_PRECOMPILE_HEADERS ON
+                                                EXPORT_COMPILE_COMMANDS OFF)
+    # The links are a library of no objects that the target links, so that
+    # the target is built after them; CMake's codegen target, which with the
+    # Makefile generators builds the whole of each target a target depends
+    # on by add_dependencies(), then compiles no check. Set as the property,
+    # which neither a link signature nor the target's export sees.
+    add_library(${links} OBJECT EXCLUDE_FROM_ALL)
+    get_property(enabled GLOBAL PROPERTY ENABLED_LANGUAGES)
+    list(FILTER enabled INCLUDE REGEX "^(C|CXX)$")
+    list(GET enabled 0 language)
+    set_property(TARGET ${links} PROPERTY LINKER_LANGUAGE ${language})
+    add_dependencies(${links} ${objects})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_LIBRARIES "$<BUILD_INTERFACE:${links}>")
+    # The language standard and the targets whose headers the checks may
+    # include are known once the directory is read.
+    cmake_language(EVAL CODE
+                   "cmake_language(DEFER CALL _vorlix_check_follow [[${target}]] [[${objects}]])")
+    set(units ${objects} ${links})
+    set_property(DIRECTORY PROPERTY VORLIX_CHECK_UNITS_${target} ${units})
+    # Where the clean-up at the end of configure looks for check copies.
+    set(check_dir "${CMAKE_CURRENT_BINARY_DIR}/vorlix_check/${target}")
+    get_property(check_dirs TARGET ${target} PROPERTY VORLIX_CHECK_DIRS)
+    if(NOT check_dir IN_LIST check_dirs)
+      set_property(TARGET ${target} APPEND PROPERTY VORLIX_CHECK_DIRS "${check_dir}")
+    endif()
   endif()
-  add_library(${objects} OBJECT EXCLUDE_FROM_ALL)
-  target_include_directories(${objects} PRIVATE "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
-  target_compile_definitions(${objects} PRIVATE "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
-  target_compile_options(${objects} PRIVATE "$<TARGET_PROPERTY:${target},COMPILE_OPTIONS>")
-  target_compile_features(${objects} PRIVATE "$<TARGET_PROPERTY:${target},COMPILE_FEATURES>")
-  # One file per header, each compiled on its own; editors get the program's
-  # own files only.
-  set_target_properties(${objects} PROPERTIES UNITY_BUILD OFF DISABLE_PRECOMPILE_HEADERS ON
-                                              EXPORT_COMPILE_COMMANDS OFF)
-  add_custom_target(${target}_vorlix_check)
-  add_dependencies(${target}_vorlix_check ${objects})
-  add_dependencies(${target} ${target}_vorlix_check)
-  # The language standard and the targets whose headers the checks may
-  # include are known once the directory is read.
-  cmake_language(EVAL CODE "cmake_language(DEFER CALL _vorlix_check_follow [[${target}]])")
+  list(GET units 0 objects)
+  list(GET units 1 links)
+  set(${objects_var} ${objects} PARENT_SCOPE)
+  set(${links_var} ${links} PARENT_SCOPE)
 endfunction()
 
-function(_vorlix_check_follow target)
-  set(objects ${target}_vorlix_check_objects)
+function(_vorlix_check_follow target objects)
   foreach(property IN ITEMS C_STANDARD C_STANDARD_REQUIRED C_EXTENSIONS
                             CXX_STANDARD CXX_STANDARD_REQUIRED CXX_EXTENSIONS)
     get_target_property(value ${target} ${property})
@@ -127,7 +144,8 @@ function(_vorlix_check_follow target)
   get_target_property(dependencies ${target} MANUALLY_ADDED_DEPENDENCIES)
   get_target_property(libraries ${target} LINK_LIBRARIES)
   foreach(dependency IN LISTS dependencies libraries)
-    if(TARGET "${dependency}" AND NOT dependency STREQUAL "${target}_vorlix_check")
+    string(FIND "${dependency}" "${target}_vorlix_check" check_unit)
+    if(TARGET "${dependency}" AND NOT check_unit EQUAL 0)
       get_target_property(imported "${dependency}" IMPORTED)
       if(NOT imported)
         add_dependencies(${objects} "${dependency}")
@@ -220,122 +238,25 @@ function(_vorlix_check_link_command target language object output out_var)
   set(${out_var} ${linker_command} -o "${output}" "${object}" "${object}" PARENT_SCOPE)
 endfunction()
 
-# Checks the header <header> of <source> for <target> in each of <languages>.
-# Writes the copy the way a header step runs, with the step settings of the
-# calling vorlix_generate_headers (step_kind, makefiles, step_depends, and
-# step_path, vorlix_path, vorlixsync_dir for vorlixstep or run_script,
-# vorlix_program, vorlixsync_program, emulator for the CMake script).
-function(_vorlix_check_header target source header languages)
-  _vorlix_check_targets(${target})
-  set(objects ${target}_vorlix_check_objects)
+# Checks the header <header> (guard symbol <guard>) of <source> for
+# <target> in each of <languages>. The copy is a header step's, with #line
+# directives on the absolute source path and the real header's guard, in a
+# directory of its own; a line the leading comment copy takes or drops
+# fails it. The settings of the call's steps (VorlixStep.cmake) follow.
+function(_vorlix_check_header target source header guard languages)
+  _vorlix_check_targets(${target} objects links)
+  cmake_parse_arguments(PARSE_ARGV 5 step "QUIET" "" "")
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/vorlix_check/${target}/${header}")
-  set(copy "${dir}/${header}")
-
-  # vorlix takes the guard from the first path component holding a ".": where
-  # a directory of the source's path holds one, the copy is written in lines/
-  # and its two guard lines get the real header's symbol.
+  file(MAKE_DIRECTORY "${dir}")
   cmake_path(GET source FILENAME file_name)
-  _vorlix_path_guard("${file_name}" guard)
-  _vorlix_path_guard("${source}" path_guard)
-  if(path_guard STREQUAL guard)
-    set(vorlix_dir "${dir}")
-  else()
-    set(vorlix_dir "${dir}/lines")
-  endif()
-  if(source MATCHES "[=\"]")
-    message(FATAL_ERROR "vorlix_generate_headers(${target}): CHECK: the path ${source} holds "
-                        "\"=\" or '\"', which vorlix cannot take as a source name")
-  endif()
-  file(MAKE_DIRECTORY "${vorlix_dir}")
-
-  # The Makefile generators print a comment through a CMake process of its
-  # own: there the check's steps stay silent unless they fail.
-  set(copy_comment "vorlix -L ${file_name} (check copy)")
-  set(guard_comment "guard ${guard} for the check copy of ${header}")
+  _vorlix_add_step(copy_stamp DIR "${dir}" HEADER ${header} ARGUMENT "${source}"
+                   LINE_DIRECTIVES GUARD ${guard} CHECK_COPY EXTRA_DEPENDS "${source}"
+                   COMMENT "vorlix -L ${file_name} (check copy)" ${ARGN})
+  target_sources(${objects} PRIVATE "${copy_stamp}")
+  set_property(TARGET ${target} APPEND PROPERTY VORLIX_CHECKED_HEADERS ${header})
   set(link_comment "check ${header}")
-  if(makefiles)
-    set(copy_comment "")
-    set(guard_comment "")
+  if(step_QUIET)
     set(link_comment "")
-  endif()
-
-  # The copy's step runs as a header step does (vorlixstep on POSIX hosts),
-  # with line directives, on the absolute path, in the copy's directory.
-  set(depfile_options "")
-  set(depfile "")
-  if(makefiles)
-    set(depfile "${vorlix_dir}/${header}.stamp.d")
-    set(depfile_options DEPFILE "${depfile}")
-  endif()
-  if(step_kind STREQUAL "helper")
-    set(copy_dir "${vorlix_dir}")
-    if(CMAKE_GENERATOR MATCHES "Ninja")
-      file(RELATIVE_PATH copy_dir "${CMAKE_CURRENT_BINARY_DIR}" "${vorlix_dir}")
-    endif()
-    set(copy_command "${step_path}" --dir "${copy_dir}" --vorlix "${vorlix_path}"
-                     --sync-dir "${vorlixsync_dir}" --line-directives --header "${header}"
-                     --stamp "${copy_dir}/${header}.stamp")
-    if(depfile)
-      list(APPEND copy_command --depfile "${depfile}")
-    endif()
-    list(APPEND copy_command "${source}")
-    set(copy_directory "")
-  else()
-    set(copy_command "${CMAKE_COMMAND}"
-            "-DVORLIX=$<TARGET_FILE:${vorlix_program}>"
-            "-DVORLIXSYNC_DIR=$<TARGET_FILE_DIR:${vorlixsync_program}>"
-            "-DSOURCE=${source}" "-DSOURCE_ARGUMENT=${source}" "-DLINK="
-            "-DLINE_DIRECTIVES=ON" "-DSTAMP=${header}.stamp"
-            "-DDEPFILE=${depfile}" "-DHEADER=${header}"
-            "-DEMULATOR=${emulator}" -P "${run_script}")
-    set(copy_directory WORKING_DIRECTORY "${vorlix_dir}")
-  endif()
-  add_custom_command(
-    OUTPUT "${vorlix_dir}/${header}.stamp"
-    BYPRODUCTS "${vorlix_dir}/${header}"
-    COMMAND ${copy_command}
-    DEPENDS "${source}" ${step_depends} ${vorlix_program}
-    ${depfile_options}
-    ${copy_directory}
-    COMMENT "${copy_comment}"
-    VERBATIM)
-  target_sources(${objects} PRIVATE "${vorlix_dir}/${header}.stamp")
-  if(NOT vorlix_dir STREQUAL dir)
-    set(lines "${vorlix_dir}/${header}")
-    set(sed_script "1,2s/ [A-Z_][A-Z_]*/ ${guard}/")
-    if(CMAKE_GENERATOR MATCHES "Ninja" AND NOT CMAKE_HOST_WIN32)
-      # Ninja knows the copy of lines/ as the step's byproduct, which keeps
-      # its time when its text is unchanged.
-      add_custom_command(
-        OUTPUT "${copy}"
-        COMMAND sed -e "${sed_script}" "${lines}" > "${copy}"
-        DEPENDS "${lines}"
-        COMMENT "${guard_comment}"
-        VERBATIM)
-      target_sources(${objects} PRIVATE "${copy}")
-    else()
-      # Other build tools follow the step's stamp: the copy is replaced only
-      # when its text changed, and a stamp of its own records the run.
-      set(guard_stamp "${dir}/${header}.stamp")
-      if(CMAKE_HOST_WIN32)
-        set(guard_commands COMMAND "${CMAKE_COMMAND}" "-DLINES=${lines}" "-DCOPY=${copy}"
-                                   "-DGUARD=${guard}" "-DSTAMP=${guard_stamp}"
-                                   -P "${_vorlix_check_guard_script}")
-      else()
-        set(guard_commands
-            COMMAND sed -e "${sed_script}" "${lines}" > "${copy}.new"
-            COMMAND cmp -s "${copy}.new" "${copy}" && rm "${copy}.new" || mv "${copy}.new" "${copy}"
-            COMMAND touch "${guard_stamp}")
-      endif()
-      add_custom_command(
-        OUTPUT "${guard_stamp}"
-        BYPRODUCTS "${copy}"
-        ${guard_commands}
-        DEPENDS "${vorlix_dir}/${header}.stamp"
-        COMMENT "${guard_comment}"
-        VERBATIM)
-      target_sources(${objects} PRIVATE "${guard_stamp}")
-    endif()
   endif()
 
   foreach(language IN LISTS languages)
@@ -381,7 +302,8 @@ function(_vorlix_check_header target source header languages)
       string(REGEX REPLACE "([][.^$*+?(){}|\\])" "\\\\\\1" header_pattern "${header}")
       set(object "$<FILTER:$<TARGET_OBJECTS:${objects}>,INCLUDE,/${header_pattern}/check\\.${extension}\\.o(bj)?$>")
     endif()
-    set(linked "${dir}/linked-${language}.o")
+    # Not named .o: the links are no objects of the library that lists them.
+    set(linked "${dir}/linked-${language}.r")
     if(link_comment)
       set(link_comment "check ${header} as ${language}")
     endif()
@@ -393,6 +315,6 @@ function(_vorlix_check_header target source header languages)
       COMMENT "${link_comment}"
       COMMAND_EXPAND_LISTS
       VERBATIM)
-    target_sources(${target}_vorlix_check PRIVATE "${linked}")
+    target_sources(${links} PRIVATE "${linked}")
   endforeach()
 endfunction()

@@ -6,8 +6,9 @@ include(CMakePackageConfigHelpers)
 set(VORLIX_INSTALL_CMAKEDIR "lib/cmake/vorlix" CACHE STRING
     "Where the CMake package of vorlix is installed, relative to the prefix")
 
-set(programs vorlix vorlixsync)
-set(man_pages ${PROJECT_SOURCE_DIR}/man/vorlix.1 ${PROJECT_SOURCE_DIR}/man/vorlixsync.1)
+set(programs vorlix vorlixsync vorlixadopt)
+set(man_pages ${PROJECT_SOURCE_DIR}/man/vorlix.1 ${PROJECT_SOURCE_DIR}/man/vorlixsync.1
+              ${PROJECT_SOURCE_DIR}/man/vorlixadopt.1)
 if(TARGET vorlixstep)
   list(APPEND programs vorlixstep)
   list(APPEND man_pages ${PROJECT_SOURCE_DIR}/man/vorlixstep.1)
@@ -31,11 +32,12 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/vorlixConfigVersion.cmake
 install(FILES
   ${PROJECT_BINARY_DIR}/vorlixConfig.cmake
   ${PROJECT_BINARY_DIR}/vorlixConfigVersion.cmake
-  ${PROJECT_SOURCE_DIR}/cmake/VorlixCheckGuard.cmake
   ${PROJECT_SOURCE_DIR}/cmake/VorlixCheckHeaders.cmake
   ${PROJECT_SOURCE_DIR}/cmake/VorlixGenerateHeaders.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/VorlixNames.cmake
   ${PROJECT_SOURCE_DIR}/cmake/VorlixProjectChecks.cmake
-  ${PROJECT_SOURCE_DIR}/cmake/VorlixRunGenerator.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/VorlixStep.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/VorlixUmbrella.cmake
   DESTINATION ${VORLIX_INSTALL_CMAKEDIR})
 
 set(CPACK_PACKAGE_NAME vorlix)
@@ -47,7 +49,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_PACKAGE_DESCRIPTION [[
 vorlix writes the header of a C or C++ module from the module itself;
 vorlixsync replaces a header only when its text changed, so a build that
-regenerates headers recompiles nothing that includes an unchanged one.]])
+regenerates headers recompiles nothing that includes an unchanged one;
+vorlixadopt marks an existing module so that its generated header declares
+what its hand-written header declared.]])
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")

@@ -1,8 +1,9 @@
-# What vorlix_generate_headers checks once the whole project is configured
-# (one deferred call of _vorlix_finish): guard symbols that sources of one
-# target share, header directories that still hold files of sources no
-# longer listed, and targets that would see two generated headers of one
-# name. Every lookup goes through one property per name.
+# What vorlix_generate_headers does once the whole project is configured
+# (one deferred call of _vorlix_finish): the umbrella headers' steps; the
+# checks of guard symbols that sources of one target share and of targets
+# that would see two generated headers of one name; and the clean-up, by
+# the step program, of header directories that still hold files of sources
+# no longer listed. Every lookup goes through one property per name.
 include_guard(GLOBAL)
 
 # The sources in a message: all of up to four, else the first three and how
@@ -34,30 +35,57 @@ function(_vorlix_warn_shared_guards target)
   endforeach()
 endfunction()
 
-# Removes from target's header directory the headers, temporary headers,
-# stamps, depfiles and links that no source it lists owns any longer (a
-# source renamed or dropped), so that an includer of such a header fails
-# in an incremental build as it would in a clean one. Other files stay.
-function(_vorlix_remove_stale_files target)
-  get_property(header_dir TARGET ${target} PROPERTY VORLIX_HEADER_DIR)
-  if(NOT header_dir OR NOT IS_DIRECTORY "${header_dir}")
-    return()
-  endif()
-  file(GLOB names LIST_DIRECTORIES true RELATIVE "${header_dir}" "${header_dir}/*")
-  foreach(name IN LISTS names)
-    set(path "${header_dir}/${name}")
-    if(name MATCHES "^(.+\\.h)(\\.stamp|\\.stamp\\.d)?$" AND NOT IS_DIRECTORY "${path}")
-      # A header, its stamp or its depfile: kept with a listed source.
-      get_property(keep TARGET ${target} PROPERTY VORLIX_KEEP_${CMAKE_MATCH_1})
-    elseif(IS_SYMLINK "${path}")
-      get_property(keep TARGET ${target} PROPERTY VORLIX_KEEP_${name})
-    elseif(name MATCHES "\\.h__$|\\.vorlixstep-link$")
-      set(keep OFF)  # left by a step that failed or was stopped
-    else()
-      set(keep ON)  # not a file the steps make
+# Writes <text> to <file> unless the file holds it already, so that what
+# depends on the file is not made again.
+function(_vorlix_write_if_changed file text)
+  if(EXISTS "${file}")
+    file(READ "${file}" old)
+    if(old STREQUAL text)
+      return()
     endif()
-    if(NOT keep)
-      file(REMOVE "${path}")
+  endif()
+  file(WRITE "${file}" "${text}")
+endfunction()
+
+# Has the step program (<step_command>) remove from <target>'s header and
+# check directories what its steps made for sources the target no longer
+# lists (a source renamed or dropped), so that an includer of such a header
+# fails in an incremental build as it would in a clean one. The step removes
+# only what it recorded and what is still as it made it; every other file
+# stays. The names to keep go through a file of one name a line.
+function(_vorlix_clean_target target step_command list_dir)
+  get_property(header_dir TARGET ${target} PROPERTY VORLIX_PLANNED_HEADER_DIR)
+  get_property(own TARGET ${target} PROPERTY VORLIX_OWN_HEADERS)
+  get_property(checked TARGET ${target} PROPERTY VORLIX_CHECKED_HEADERS)
+  get_property(check_dirs TARGET ${target} PROPERTY VORLIX_CHECK_DIRS)
+  foreach(kind IN ITEMS headers checks)
+    if(kind STREQUAL "headers")
+      set(dirs "${header_dir}")
+      set(keep "${own}")
+    else()
+      set(dirs "${check_dirs}")
+      set(keep "${checked}")
+    endif()
+    set(existing "")
+    foreach(dir IN LISTS dirs)
+      if(IS_DIRECTORY "${dir}")
+        list(APPEND existing "${dir}")
+      endif()
+    endforeach()
+    if(NOT existing)
+      continue()
+    endif()
+    list(JOIN keep "\n" text)
+    set(keep_file "${list_dir}/${target}.${kind}.keep")
+    _vorlix_write_if_changed("${keep_file}" "${text}\n")
+    execute_process(COMMAND ${step_command} --clean --keep-file "${keep_file}" -- ${existing}
+                    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT status EQUAL 0)
+      message(WARNING "vorlix_generate_headers(${target}): the clean-up of ${existing} "
+                      "failed (${status}): ${out}${err}")
+    elseif(err)
+      # A file the step made and something changed since: left, named once.
+      message(WARNING "vorlix_generate_headers(${target}): ${err}")
     endif()
   endforeach()
 endfunction()
@@ -87,11 +115,22 @@ function(_vorlix_check_visible_headers target)
   endforeach()
 endfunction()
 
+# The step program as it runs while configuring: see _vorlix_configure_step.
+# Vorlix built in this project has none on its first configure, when the
+# build directory holds nothing a step made: the clean-up is left out then.
 function(_vorlix_finish)
+  set(list_dir "${CMAKE_BINARY_DIR}/CMakeFiles/vorlix")
+  file(MAKE_DIRECTORY "${list_dir}")
+  get_property(step GLOBAL PROPERTY VORLIX_CLEAN_STEP)
+  get_property(emulator GLOBAL PROPERTY VORLIX_CLEAN_EMULATOR)
+  _vorlix_configure_step(${step} "${list_dir}/vorlixstep-path" step_command EMULATOR ${emulator})
   get_property(targets GLOBAL PROPERTY VORLIX_TARGETS)
   foreach(target IN LISTS targets)
+    _vorlix_add_umbrella(${target} "${list_dir}")
     _vorlix_warn_shared_guards(${target})
     _vorlix_check_visible_headers(${target})
-    _vorlix_remove_stale_files(${target})
+    if(step_command)
+      _vorlix_clean_target(${target} "${step_command}" "${list_dir}")
+    endif()
   endforeach()
 endfunction()

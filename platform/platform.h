@@ -149,6 +149,13 @@ const char* default_command_switch();
 // line without quoting); false everywhere else.
 bool is_legacy_windows();
 
+// Replacing a file in place (vorlixadopt -i) --------------------------------
+
+// Gives the file the permissions of from: its mode bits on POSIX, its
+// hidden, system and archive attributes on Windows (where a read-only file
+// cannot be renamed over anyway).
+Error copy_file_mode(const char* from, const char* to);
+
 // A program to start. Systems that pass an argument vector use arguments;
 // systems that pass one command line use command_line.
 struct ProcessRequest {

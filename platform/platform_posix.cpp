@@ -302,6 +302,14 @@ const char* default_command_switch() { return "-c"; }
 
 bool is_legacy_windows() { return false; }
 
+// Replacing a file in place (vorlixadopt -i).
+
+Error copy_file_mode(const char* from, const char* to) {
+  struct stat info;
+  if (stat(from, &info) != 0) return last_error();
+  return chmod(to, info.st_mode & 07777) == 0 ? Error{} : last_error();
+}
+
 namespace {
 
 // The signals whose disposition the programs change: SIGPIPE (start_up) and

@@ -564,6 +564,19 @@ std::string default_command_shell() {
 
 const char* default_command_switch() { return "/c"; }
 
+// Replacing a file in place (vorlixadopt -i).
+
+Error copy_file_mode(const char* from, const char* to) {
+  DWORD attributes = GetFileAttributesA(from);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return last_error();
+  // Not the read-only attribute: a read-only file cannot be renamed over,
+  // and a read-only copy could not be deleted when that rename fails.
+  const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+  DWORD given = attributes & kept;
+  return SetFileAttributesA(to, given != 0 ? given : FILE_ATTRIBUTE_NORMAL) ? Error{}
+                                                                            : last_error();
+}
+
 Error run_process(const ProcessRequest& request, ProcessOutcome* outcome) {
   std::string program = request.program;
   if (request.search && !find_program_image(request.program, &program))

@@ -33,6 +33,7 @@ VORLIX_FALLIBLE(kLink, make_link, (const char* target, const char* name), (targe
 VORLIX_FALLIBLE(kDirectory, current_directory, (std::string* path), (path), ".", )
 VORLIX_FALLIBLE(kDirectory, change_directory, (const char* path), (path), path, )
 VORLIX_FALLIBLE(kEnvironment, set_environment_variable, (const char* name, const char* value), (name, value), name, )
+VORLIX_FALLIBLE(kWrite, copy_file_mode, (const char* from, const char* to), (from, to), std::string(from) + " " + to, )
 VORLIX_FALLIBLE(kSpawn, run_process, (const ProcessRequest& request, ProcessOutcome* outcome), (request, outcome), request.program, )
 // Directory entries (the step program's record)
 VORLIX_FALLIBLE(kExist, entry_type, (const char* path, EntryType* type), (path, type), path, *type = EntryType::missing)

@@ -78,9 +78,9 @@ class Consumer(unittest.TestCase):
         out = self.configure(checkout, os.path.join(checkout, "build"), "-DWITH_LINES=ON",
                              check=False)
         text = " ".join(out.split())
-        self.assertIn("LINE_DIRECTIVES needs the absolute path of the source", text)
-        self.assertIn("the directory " + os.path.join(checkout, "examples") + " holds one",
-                      text)
+        self.assertIn(os.path.join(checkout, "examples", "ring.c") +
+                      ': a directory of the absolute path holds ".", which vorlix would take '
+                      "the guard symbol from", text)
 
 
 if __name__ == "__main__":

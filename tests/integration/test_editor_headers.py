@@ -48,7 +48,9 @@ class EditorHeaders(eb.CheckoutTest):
                         "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"], self.tmp, self.env)
                 eb.run([CMAKE, "--build", build_dir, "--target", "vorlix_headers"],
                        self.tmp, self.env)
-                made = [name for _, _, names in os.walk(build_dir) for name in names]
+                # What the build wrote, less the step's records.
+                made = [name for directory, _, names in os.walk(build_dir) for name in names
+                        if ".vorlixstep" not in directory.split(os.sep)]
                 self.assertEqual([n for n in made if n.endswith(".o")], [])
                 self.assertEqual(sorted(n for n in made if n.endswith(".h")),
                                  ["report.h", "ring.h", "stats.h"])

@@ -24,11 +24,13 @@ CASES = [
     ("shared guard symbol", ["base32.c", "base64.c"], "base32.c base64.c", True,
      ["{dir}/base32.c and {dir}/base64.c share the guard symbol BASE___H"]),
     ("source named like its header", ["m.h"], "m.h", False,
-     ["{dir}/m.h is named like its own header m.h"]),
+     ["{dir}/m.h: the file name is the name of its own header"]),
     ("file name without a dot", ["module"], "module", False,
-     ['{dir}/module: the file name must hold a "." after its first character']),
+     ['{dir}/module: the file name holds no ".", so vorlix gives it no header of its own']),
     ("line directives below a dotted directory", ["src.v2/m.c"], "src.v2/m.c LINE_DIRECTIVES",
-     False, ["LINE_DIRECTIVES needs the absolute path", "the directory {dir}/src.v2 holds one"]),
+     False, ['{dir}/src.v2/m.c: a directory of the absolute path holds ".", which vorlix '
+             "would take the guard symbol from. LINE_DIRECTIVES writes the absolute path",
+             "move the sources, or leave out LINE_DIRECTIVES"]),
     ("a second target with other line directives", ["m.c"],
      "m.c)\nadd_library(other STATIC m.c)\nvorlix_generate_headers(other SOURCES m.c "
      "LINE_DIRECTIVES", False,
@@ -100,8 +102,8 @@ class FunctionChecks(unittest.TestCase):
                       "symbol X__H".format(project), flat)
 
     def test_configure_work_grows_with_the_sources(self):
-        # The commands CMake runs in the function, counted in its trace: twice
-        # the sources cost twice the work, not four times.
+        # The commands CMake runs in the function's modules, counted in its
+        # trace: twice the sources cost twice the work, not four times.
         self.tmp = tempfile.mkdtemp(prefix="vorlix-linear-")
         self.addCleanup(shutil.rmtree, self.tmp)
         commands = {}
@@ -112,7 +114,13 @@ class FunctionChecks(unittest.TestCase):
                     "-DCMAKE_PREFIX_PATH=" + PREFIX, "--trace", "--trace-redirect=" + trace],
                    self.tmp, eb.environment_without_vorlixsync())
             with open(trace, errors="replace") as f:
-                commands[count] = sum(1 for line in f if "VorlixGenerateHeaders.cmake(" in line)
+                lines = [line for line in f if re.search(r"/Vorlix\w+\.cmake\(", line)]
+            commands[count] = len(lines)
+            # The installed step program names all the call's sources in
+            # one run.
+            names_runs = [line for line in lines
+                          if "VorlixNames.cmake(" in line and "execute_process(" in line]
+            self.assertEqual(len(names_runs), 1, names_runs)
         self.assertLess(commands[300], 2.2 * commands[150], commands)
 
     def test_cases(self):

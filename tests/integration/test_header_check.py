@@ -8,6 +8,9 @@ VORLIX_CHECK and vorlix-check.
   (CMake) and with GNU make. CMake's checks link with the linker itself, and
   through the compiler driver where the target's options may choose another
   linker.
+- A module whose first line, or whose line right after the leading
+  comment, is an EXPORT line or opens an export block gets the step's
+  warning at that line (GCC and Clang); with CHECK its check fails with it.
 - A clean six-module C/C++ project passes with the check in CMake+Ninja,
   CMake+Unix Makefiles and GNU make; its checks follow the program's include
   directories, definitions, options and C++ standard; its no-op build runs no
@@ -159,8 +162,8 @@ vorlix_generate_headers(driver_body SOURCES body.c CHECK)
 
 # The partial link of a check: the linker run directly, with its emulation,
 # or the compiler driver.
-DIRECT_LINK = re.compile(r"(^|[\s/])[\w.+-]*ld(\.\w+)? -m \w+ -r -o \S+linked-C\.o ", re.M)
-DRIVER_LINK = re.compile(r"-fuse-ld=bfd -r -nostdlib -o \S+linked-C\.o ")
+DIRECT_LINK = re.compile(r"(^|[\s/])[\w.+-]*ld(\.\w+)? -m \w+ -r -o \S+linked-C\.r ", re.M)
+DRIVER_LINK = re.compile(r"-fuse-ld=bfd -r -nostdlib -o \S+linked-C\.r ")
 
 TRAP_MAKEFILE = """VORLIX_SOURCES := $(TRAP).c
 VORLIX_OUTDIR := generated-$(TRAP)
@@ -179,7 +182,8 @@ SIX_OUTPUT = "10 from 7 characters in 8 columns\n"
 SIX_BODY_EDIT = ("vec.c", "    vec->items = NULL;\n", "    /* empty */\n    vec->items = NULL;\n")
 
 CHECK_COMPILE = re.compile(r"\s-o\s+\S*?([^\s/]+\.h)/check[-.][^\s/]*\.o(?:\s|$)")
-CHECK_LINK = re.compile(r"\s-o\s+\S*?([^\s/]+\.h)/linked-[A-Z]+\.o(?:\s|$)")
+# CMake names the link linked-C.r, vorlix.mk linked-C.o.
+CHECK_LINK = re.compile(r"\s-o\s+\S*?([^\s/]+\.h)/linked-[A-Z]+\.[or](?:\s|$)")
 # A message at a line of a generated header rather than of its source.
 IN_HEADER = re.compile(r"vorlix_headers/\S+\.h:\d+")
 
@@ -275,7 +279,8 @@ class TrapChecks(unittest.TestCase):
                         link = DRIVER_LINK if name.startswith("driver_") else DIRECT_LINK
                         self.assertRegex(out, link)
                     self.assertIsNone(IN_HEADER.search(out), out)
-                    with open(os.path.join(build, "vorlix_headers", name, trap + ".h"),
+                    # The header of the source's first target.
+                    with open(os.path.join(build, "vorlix_headers", trap, trap + ".h"),
                               "rb") as f:
                         self.assertNotIn(b"#line", f.read())
                 except AssertionError as failure:
@@ -313,6 +318,86 @@ class TrapChecks(unittest.TestCase):
                 self.assert_names_the_line(out, os.path.join(directory, name + ".c"), name)
                 eb.run(make + ["TRAP=" + name, "VORLIX_CHECK=1"],
                        os.path.join(directory, "good"), self.env)
+
+
+# Lines the leading comment copy takes or drops that an export rule would
+# act on: source, the line, a line after the module that uses what it lost.
+TRAPPED = {
+    "first": ("#ifndef EXPORT\n#include <stddef.h>\n#endif\n#define EXPORT\n\n"
+              "EXPORT size_t first_size(void)\n{\n    return 1;\n}\n", 1),
+    "after": ("/* after.c - a size */\n#ifndef EXPORT\n#include <stddef.h>\n#endif\n"
+              "#define EXPORT\n\nEXPORT size_t after_size(void)\n{\n    return 2;\n}\n", 2),
+    # EXPORT comes from the compile line here (see the project).
+    "exported": ("/* exported.c - a value */\nEXPORT int exported_value(void);\n\n"
+                 "EXPORT int exported_value(void)\n{\n    return 3;\n}\n", 2),
+}
+TRAPPED_PROJECT = """cmake_minimum_required(VERSION 3.20)
+project(trapped LANGUAGES C)
+find_package(vorlix 1 REQUIRED)
+foreach(module IN ITEMS {modules})
+  add_library(${{module}} STATIC ${{module}}.c)
+  vorlix_generate_headers(${{module}} SOURCES ${{module}}.c)
+  add_library(checked_${{module}} STATIC checked/${{module}}.c)
+  vorlix_generate_headers(checked_${{module}} SOURCES checked/${{module}}.c CHECK)
+endforeach()
+target_compile_definitions(exported PRIVATE EXPORT=)
+target_compile_definitions(checked_exported PRIVATE EXPORT=)
+"""
+
+
+class TrappedLines(unittest.TestCase):
+    """A module whose first line, or whose line right after the leading
+    comment, is an EXPORT line or opens an export block: the step's warning
+    names that line in the build, which goes on; with CHECK the header's
+    check fails with that text."""
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="vorlix-trapped-")
+        self.addCleanup(shutil.rmtree, self.tmp)
+        self.env = eb.environment_without_vorlixsync()
+
+    def build_with(self, compiler, generator, directory, failures):
+        try:
+            for name, (text, _) in TRAPPED.items():
+                write(os.path.join(directory, name + ".c"), text)
+                write(os.path.join(directory, "checked", name + ".c"), text)
+            write(os.path.join(directory, "CMakeLists.txt"),
+                  TRAPPED_PROJECT.format(modules=" ".join(TRAPPED)))
+            build = os.path.join(directory, "build")
+            eb.run([CMAKE, "-S", directory, "-B", build, "-G", generator,
+                    "-DCMAKE_PREFIX_PATH=" + PREFIX, "-DCMAKE_C_COMPILER=" + compiler],
+                   self.tmp, self.env)
+            for name, (_, line) in TRAPPED.items():
+                where = "%s:%d: " % (os.path.join(directory, name + ".c"), line)
+                status, out = run_status([CMAKE, "--build", build, "--target", name],
+                                         self.tmp, self.env)
+                try:
+                    self.assertEqual(status, 0, out)
+                    self.assertRegex(out, "(?m)^" + re.escape(where) +
+                                     r"warning: .*; put a blank line before it$")
+                except AssertionError as failure:
+                    failures.append("%s, %s: %s" % (compiler, name, failure))
+                checked = os.path.join(directory, "checked", name + ".c")
+                where = "%s:%d: " % (checked, line)
+                status, out = run_status([CMAKE, "--build", build, "--target",
+                                          "checked_" + name], self.tmp, self.env)
+                try:
+                    self.assertNotEqual(status, 0, out)
+                    self.assertRegex(out, "(?m)^" + re.escape(where) +
+                                     r"error: .*; put a blank line before it$")
+                except AssertionError as failure:
+                    failures.append("%s, checked_%s: %s" % (compiler, name, failure))
+        except AssertionError as failure:
+            failures.append("%s: %s" % (compiler, failure))
+
+    def test_gcc_and_clang(self):
+        runs = [("gcc", "Unix Makefiles", os.path.join(self.tmp, "gcc"))]
+        if shutil.which("clang"):
+            runs.append(("clang", "Ninja" if shutil.which("ninja") else "Unix Makefiles",
+                         os.path.join(self.tmp, "clang")))
+        failures = []
+        eb.run_at_once(self.build_with, [run + (failures,) for run in runs])
+        self.assertEqual(failures, [])
 
 
 class SixModules(unittest.TestCase):

@@ -1,13 +1,15 @@
 """What the header directories hold and which one a target reads first: a
 renamed source leaves no stale header behind (an includer of the old name
 fails in an incremental build as in a clean one), a target's own headers
-come before those of another target's sources, and a target that would
-see two generated headers of one name stops configuring.
+come before those of another target's sources, a target that would see two
+generated headers of one name stops configuring, and a second call for a
+target from a subdirectory adds its headers to the target's directory.
 
 Run as: test_header_dirs.py CMAKE PREFIX
 """
 import json
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -41,14 +43,13 @@ class RenamedSource(eb.CheckoutTest):
                 os.rename(os.path.join(source, "ring.c"), os.path.join(source, "sampler.c"))
                 eb.edit(os.path.join(source, "CMakeLists.txt"), "ring.c", "sampler.c")
                 eb.run(configure, self.tmp, self.env)
-                # What is left: the files of the sources listed now.
-                kept = ["report.cpp", "report.h", "report.h.stamp", "stats.cpp", "stats.h",
-                        "stats.h.stamp"]
+                # What is left: the files of the sources listed now (and the
+                # step's record).
+                kept = ["report.h", "report.h.stamp", "stats.h", "stats.h.stamp"]
                 if generator != "Ninja":
                     kept += ["report.h.stamp.d", "stats.h.stamp.d"]
-                # The step's record stays until the clean-up goes through vorlixstep --clean.
-                self.assertEqual(sorted(n for n in os.listdir(header_dir) if n != ".vorlixstep"),
-                                 sorted(kept))
+                self.assertEqual(sorted(n for n in os.listdir(header_dir)
+                                        if not n.startswith(".")), sorted(kept))
                 incremental = eb.run(build, self.tmp, self.env, check=False)
                 self.assertRegex(incremental, r"ring\.h: No such file", incremental)
                 self.assertNotRegex(incremental, r"(?m)Built target sensor$|Linking", incremental)
@@ -105,6 +106,91 @@ vorlix_generate_headers(user SOURCES {sources})
         self.assertLess(own, other, commands[0])
         eb.run([CMAKE, "--build", build_dir], self.tmp, self.env)
         self.assertEqual(eb.run([os.path.join(build_dir, "user")], self.tmp, self.env), "4\n")
+
+
+class UsersFiles(unittest.TestCase):
+    """Files of the project's own in a target's header directory: a
+    configure_file() header and a link made while configuring, and files put
+    there by hand with the names of generated ones."""
+
+    def test_they_survive_every_configure_and_build(self):
+        tmp = tempfile.mkdtemp(prefix="vorlix-users-")
+        self.addCleanup(shutil.rmtree, tmp)
+        env = eb.environment_without_vorlixsync()
+        eb.write(os.path.join(tmp, "m.c"), "\n#define EXPORT\nEXPORT int m_value = 2;\n")
+        eb.write(os.path.join(tmp, "config.h.in"), "#define CONFIG_VALUE 1\n")
+        eb.write(os.path.join(tmp, "extra.txt"), "extra\n")
+        eb.write(os.path.join(tmp, "main.c"),
+                 '#include <stdio.h>\n#include "config.h"\n#include "m.h"\n'
+                 'int main(void) { printf("%d\\n", CONFIG_VALUE + m_value); return 0; }\n')
+        eb.write(os.path.join(tmp, "CMakeLists.txt"), """cmake_minimum_required(VERSION 3.20)
+project(users LANGUAGES C)
+find_package(vorlix 1 REQUIRED)
+add_executable(app main.c m.c)
+vorlix_generate_headers(app SOURCES m.c)
+get_target_property(header_dir app VORLIX_HEADER_DIR)
+configure_file(config.h.in "${header_dir}/config.h")
+file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}/extra.txt" "${header_dir}/extra" SYMBOLIC)
+""")
+        for generator in eb.CMAKE_GENERATORS:
+            with self.subTest(generator):
+                build_dir = os.path.join(tmp, "build-" + generator.replace(" ", "_"))
+                header_dir = os.path.join(build_dir, "vorlix_headers", "app")
+                configure = [CMAKE, "-S", tmp, "-B", build_dir, "-G", generator,
+                             "-DCMAKE_PREFIX_PATH=" + PREFIX]
+                eb.run(configure, tmp, env)
+                self.assertTrue(os.path.isfile(os.path.join(header_dir, "config.h")))
+                self.assertTrue(os.path.islink(os.path.join(header_dir, "extra")))
+                eb.run([CMAKE, "--build", build_dir], tmp, env)
+                self.assertEqual(eb.run([os.path.join(build_dir, "app")], tmp, env), "3\n")
+                # Named like what the steps make, put there by hand.
+                by_hand = ["mine.h", "mine.h.stamp", "mine.h.stamp.d", "mine.c", "mine.h__"]
+                for name in by_hand:
+                    eb.write(os.path.join(header_dir, name), "mine\n")
+                eb.run(configure, tmp, env)
+                eb.run([CMAKE, "--build", build_dir], tmp, env)
+                for name in ["config.h", "extra", "m.h"] + by_hand:
+                    self.assertTrue(os.path.lexists(os.path.join(header_dir, name)), name)
+
+
+class LaterCall(unittest.TestCase):
+    """app lists first.c in the top directory and more.c from a
+    subdirectory, each with a call of its own."""
+
+    def test_a_call_from_a_subdirectory_joins_the_targets_headers(self):
+        tmp = tempfile.mkdtemp(prefix="vorlix-later-")
+        self.addCleanup(shutil.rmtree, tmp)
+        env = eb.environment_without_vorlixsync()
+        eb.write(os.path.join(tmp, "first.c"), "\n#define EXPORT\nEXPORT int first = 1;\n")
+        eb.write(os.path.join(tmp, "sub", "more.c"), "\n#define EXPORT\nEXPORT int more = 2;\n")
+        eb.write(os.path.join(tmp, "main.c"),
+                 '#include <stdio.h>\n#include "first.h"\n#include "more.h"\n'
+                 'int main(void) { printf("%d\\n", first + more); return 0; }\n')
+        eb.write(os.path.join(tmp, "CMakeLists.txt"), """cmake_minimum_required(VERSION 3.20)
+project(later LANGUAGES C)
+find_package(vorlix 1 REQUIRED)
+add_executable(app main.c first.c)
+vorlix_generate_headers(app SOURCES first.c CHECK)
+add_subdirectory(sub)
+""")
+        eb.write(os.path.join(tmp, "sub", "CMakeLists.txt"),
+                 "target_sources(app PRIVATE more.c)\n"
+                 "vorlix_generate_headers(app SOURCES more.c CHECK)\n")
+        for generator in eb.CMAKE_GENERATORS:
+            with self.subTest(generator):
+                build_dir = os.path.join(tmp, "build-" + generator.replace(" ", "_"))
+                header_dir = os.path.join(build_dir, "vorlix_headers", "app")
+                eb.run([CMAKE, "-S", tmp, "-B", build_dir, "-G", generator,
+                        "-DCMAKE_PREFIX_PATH=" + PREFIX], tmp, env)
+                # The target of the project's headers writes both.
+                eb.run([CMAKE, "--build", build_dir, "--target", "vorlix_headers"], tmp, env)
+                self.assertEqual(sorted(n for n in os.listdir(header_dir) if n.endswith(".h")),
+                                 ["first.h", "more.h"])
+                out = eb.run([CMAKE, "--build", build_dir, "--verbose"], tmp, env)
+                # Both headers were checked.
+                for header in ("first.h", "more.h"):
+                    self.assertRegex(out, r"-o \S*%s/linked-C\.r" % re.escape(header), out)
+                self.assertEqual(eb.run([os.path.join(build_dir, "app")], tmp, env), "3\n")
 
 
 if __name__ == "__main__":

@@ -1,8 +1,9 @@
 """The header step in real builds of the example (CMake with Ninja and with
 Unix Makefiles, GNU make with vorlix.mk, Meson): one vorlixstep process per header
-and no CMake or other interpreter around it; quiet when it succeeds, every
-line of vorlix and vorlixsync and the reason when it fails; the user's
-login shell never runs the update step.
+and no CMake or other interpreter around it, running the generator itself
+unless the project chose one (VORLIX_GENERATOR); quiet when it succeeds, every
+line of the generator and the reason when it fails; the user's login shell
+never runs the update step.
 
 Run as: test_header_step.py CMAKE PREFIX
 """
@@ -108,13 +109,38 @@ class HeaderStep(eb.CheckoutTest):
             os.makedirs(os.path.join(header_dir, "ring.h"))
             out = run(check=False)
             lines = [line.strip() for line in out.splitlines()]
-            for text in ["vorlix 1.0 - header generator", "ring.c -> ring.h",
-                         "vorlixsync: Can't open ring.h"]:
+            # What the generator wrote, then the step's reason.
+            for text in ["vorlix 1.0 - header generator", "ring.c -> ring.h"]:
                 self.assertIn(text, lines, out)
-            self.assertRegex(out, r"(?m)^vorlixstep: \S*ring\.c: vorlix exited with status 1$")
+            self.assertRegex(out, r"(?m)^vorlixstep: \S*ring\.c: .+$")
             self.assertFalse(os.path.exists(os.path.join(header_dir, "ring.h.stamp")))
             self.assertFalse(os.path.exists(os.path.join(self.source, "sensor")))
         self.each_build(check)
+
+    def test_a_chosen_generator_is_run_and_followed(self):
+        # In process unless VORLIX_GENERATOR names a generator; the steps
+        # depend on what writes the headers, so a new one writes them all.
+        for generator in [b for b in BUILDS[:2] if available(b)]:
+            for chosen in (False, True):
+                with self.subTest(generator=generator, chosen=chosen):
+                    self.setUp()
+                    build_dir = os.path.join(self.checkout, "build")
+                    vorlix = os.path.join(self.tmp, "my-vorlix")
+                    shutil.copy(os.path.join(PREFIX, "bin", "vorlix"), vorlix)
+                    option = ["-DVORLIX_GENERATOR=" + vorlix] if chosen else []
+                    eb.run([CMAKE, "-S", self.source, "-B", build_dir, "-G", generator,
+                            "-DCMAKE_PREFIX_PATH=" + PREFIX] + option, self.tmp, self.env)
+                    build = [CMAKE, "--build", build_dir, "--verbose"]
+                    log = eb.run(build, self.tmp, self.env)
+                    steps = [line for line in log.splitlines() if eb.HEADER_STEP.match(line)]
+                    self.assertEqual(len(steps), 3, log)
+                    for line in steps:
+                        self.assertEqual("--vorlix " + vorlix in line, chosen, line)
+                    eb.wait_for_clock_past(self.checkout)
+                    os.utime(vorlix)
+                    again = eb.BuildLog(eb.run(build, self.tmp, self.env))
+                    self.assertEqual(again.generated, sorted(eb.MODULES) if chosen else [],
+                                     again.text)
 
     def login_shells(self):
         """(name, environment) pairs: shells whose start-up files would hide

@@ -16,18 +16,21 @@ import example_build as eb
 CMAKE = BUILD_DIR = PREFIX = None
 INSTALLED = sorted([
     "bin/vorlix",
+    "bin/vorlixadopt",
     "bin/vorlixstep",
     "bin/vorlixsync",
-    "lib/cmake/vorlix/VorlixCheckGuard.cmake",
     "lib/cmake/vorlix/VorlixCheckHeaders.cmake",
     "lib/cmake/vorlix/VorlixGenerateHeaders.cmake",
+    "lib/cmake/vorlix/VorlixNames.cmake",
     "lib/cmake/vorlix/VorlixProjectChecks.cmake",
-    "lib/cmake/vorlix/VorlixRunGenerator.cmake",
+    "lib/cmake/vorlix/VorlixStep.cmake",
+    "lib/cmake/vorlix/VorlixUmbrella.cmake",
     "lib/cmake/vorlix/vorlixConfig.cmake",
     "lib/cmake/vorlix/vorlixConfigVersion.cmake",
     "lib/cmake/vorlix/vorlixTargets-release.cmake",
     "lib/cmake/vorlix/vorlixTargets.cmake",
     "share/man/man1/vorlix.1",
+    "share/man/man1/vorlixadopt.1",
     "share/man/man1/vorlixstep.1",
     "share/man/man1/vorlixsync.1",
     "share/vorlix/bazel/vorlix.bzl",
@@ -52,7 +55,7 @@ class Install(unittest.TestCase):
         expected = [n for n in INSTALLED if "Targets-" not in n]
         self.assertEqual([n for n in installed if "Targets-" not in n], expected)
         self.assertEqual(len([n for n in installed if "vorlixTargets-" in n]), 1)
-        for program in ("vorlix", "vorlixsync", "vorlixstep"):
+        for program in ("vorlix", "vorlixsync", "vorlixstep", "vorlixadopt"):
             self.assertTrue(os.access(os.path.join(PREFIX, "bin", program), os.X_OK))
         # The installed vorlixsync works: its usage lines and status 1.
         r = subprocess.run([os.path.join(PREFIX, "bin", "vorlixsync")], stdout=subprocess.PIPE)

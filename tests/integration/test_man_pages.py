@@ -16,6 +16,8 @@ SECTIONS = {
                  "COMPARE MODE", "EXIT STATUS", "DIAGNOSTICS", "ENVIRONMENT", "LIMITS"],
     "vorlixsync.1": ["NAME", "SYNOPSIS", "MESSAGES", "EXIT STATUS", "NOTES", "LIMITS"],
     "vorlixstep.1": ["NAME", "SYNOPSIS", "OPTIONS", "OUTPUT", "EXIT STATUS"],
+    "vorlixadopt.1": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "WHAT STAYS IN THE BLOCK",
+                      "MESSAGES", "EXIT STATUS", "EXAMPLES"],
 }
 
 

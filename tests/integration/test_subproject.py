@@ -37,9 +37,17 @@ class Subproject(eb.CheckoutTest, eb.IncrementalChecks):
         def build():
             return eb.run([CMAKE, "--build", build_dir, "--verbose"], self.tmp, self.env)
 
-        self.check_incremental(build, os.path.join(self.checkout, "examples"),
-                               os.path.join(build_dir, "vorlix_headers", "sensor"),
-                               os.path.join(build_dir, "sensor"), self.checkout, self.env)
+        examples = os.path.join(self.checkout, "examples")
+        header_dir = os.path.join(build_dir, "vorlix_headers", "sensor")
+        self.check_incremental(build, examples, header_dir, os.path.join(build_dir, "sensor"),
+                               self.checkout, self.env)
+
+        # The first configure had no vorlixstep to run, and nothing a step
+        # had made; now the clean-up after a rename runs the one built here.
+        shutil.copy(os.path.join(examples, "ring.c"), os.path.join(examples, "sampler.c"))
+        eb.run([CMAKE, "-S", PROJECT, "-B", build_dir, "-DRING=sampler.c"], self.tmp, self.env)
+        self.assertEqual(sorted(n for n in os.listdir(header_dir) if n.endswith(".h")),
+                         ["report.h", "stats.h"])
 
     def test_ci_makes_warnings_errors_only_for_vorlix_itself(self):
         # project, option value and the compile flags of vorlix's files.

@@ -1,0 +1,227 @@
+# How vorlix_generate_headers runs the header step program, vorlixstep: the
+# program and what the steps depend on, worked out once per call
+# (_vorlix_step_tool), and the one builder of a step's command line, for the
+# header steps, the check copies and the umbrella header alike
+# (_vorlix_step_command). The step writes, replaces and removes every file
+# the function generates; the CMake code itself removes nothing.
+#
+# The settings of a call travel as one list of keywords, which every helper
+# that runs a step takes as its arguments:
+#   TOOL <word>...        the step program, after the emulator that runs it
+#   DEPENDS <item>...     what a new build of writes every header again: the
+#                         step, or the generator the user chose
+#   GENERATOR <program>   the vorlix the step runs (only where the user chose
+#                         one; otherwise the step generates in its process)
+#   SYNC_DIR <dir>        with GENERATOR: the directory of its vorlixsync
+#   RELATIVE              paths relative to the current binary directory
+#                         (Ninja reads every byte of every command per build)
+#   DEPFILES              the step writes a depfile (the Makefile generators
+#                         look only at the stamp)
+#   QUIET                 no comment (the Makefile generators print one
+#                         through a CMake process of its own)
+#   CODEGEN               the steps belong to the build's codegen target
+include_guard(GLOBAL)
+
+# The keywords of the settings and of the step helpers below, for
+# cmake_parse_arguments (a function, so that any directory sees them).
+function(_vorlix_step_keywords flags_var values_var lists_var)
+  set(${flags_var} LINE_DIRECTIVES CHECK_COPY UMBRELLA RELATIVE DEPFILES QUIET CODEGEN
+      PARENT_SCOPE)
+  set(${values_var} DIR HEADER ARGUMENT SOURCE GUARD COMMENT GENERATOR SYNC_DIR PARENT_SCOPE)
+  set(${lists_var} TOOL DEPENDS EXTRA_DEPENDS HEADERS PARENT_SCOPE)
+endfunction()
+
+# A program's path, in <path_var>: known at configure time for an imported
+# program (no generator expression left in every step's command), else a
+# generator expression for the program built here. In <depends_var> what a
+# step that runs it depends on: the installed file, or the target (built
+# first).
+function(_vorlix_program program path_var depends_var)
+  get_target_property(imported ${program} IMPORTED)
+  if(imported)
+    get_target_property(path ${program} LOCATION)
+    set(depends "${path}")
+  else()
+    set(path "$<TARGET_FILE:${program}>")
+    set(depends ${program})
+  endif()
+  set(${path_var} "${path}" PARENT_SCOPE)
+  set(${depends_var} "${depends}" PARENT_SCOPE)
+endfunction()
+
+# The settings list of the header steps (above) in <out_var>, and in
+# <targets_var> the programs built in this project that the steps run.
+#   STEP <target>          vorlixstep
+#   [GENERATOR <program>]  the vorlix the user chose: a target or a path
+#   [VORLIXSYNC <target>]  with GENERATOR: the vorlixsync it finds first
+#   [EMULATOR <word>...]   what runs the programs built here (a cross build)
+#   BUILD_TOOL <name>      CMAKE_GENERATOR
+function(_vorlix_step_tool out_var targets_var)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "STEP;GENERATOR;VORLIXSYNC;BUILD_TOOL" "EMULATOR")
+  set(built "")
+  get_target_property(step_imported ${arg_STEP} IMPORTED)
+  if(NOT step_imported)
+    list(APPEND built ${arg_STEP})
+  endif()
+  _vorlix_program(${arg_STEP} step_path step_depends)
+  set(settings TOOL)
+  if(NOT step_imported)
+    list(APPEND settings ${arg_EMULATOR})
+  endif()
+  list(APPEND settings "${step_path}")
+  if(arg_GENERATOR)
+    # The generator the user chose writes the headers: a new one writes
+    # them again. It finds the vorlixsync of the package first.
+    if(TARGET ${arg_GENERATOR})
+      _vorlix_program(${arg_GENERATOR} generator_path depends)
+      get_target_property(generator_imported ${arg_GENERATOR} IMPORTED)
+      if(NOT generator_imported)
+        list(APPEND built ${arg_GENERATOR})
+      endif()
+    else()
+      set(generator_path "${arg_GENERATOR}")
+      set(depends "${arg_GENERATOR}")
+    endif()
+    get_target_property(sync_imported ${arg_VORLIXSYNC} IMPORTED)
+    if(sync_imported)
+      get_target_property(sync_path ${arg_VORLIXSYNC} LOCATION)
+      cmake_path(GET sync_path PARENT_PATH sync_dir)
+    else()
+      set(sync_dir "$<TARGET_FILE_DIR:${arg_VORLIXSYNC}>")
+      list(APPEND built ${arg_VORLIXSYNC})
+    endif()
+    list(APPEND settings DEPENDS "${depends}" GENERATOR "${generator_path}"
+                         SYNC_DIR "${sync_dir}")
+  else()
+    # The step generates in its own process: a new step writes every
+    # header again.
+    list(APPEND settings DEPENDS "${step_depends}")
+  endif()
+  if(arg_BUILD_TOOL MATCHES "Ninja")
+    list(APPEND settings RELATIVE)
+  elseif(arg_BUILD_TOOL MATCHES "Makefiles")
+    list(APPEND settings DEPFILES QUIET)
+  endif()
+  if(POLICY CMP0171)
+    list(APPEND settings CODEGEN)
+  endif()
+  set(${out_var} "${settings}" PARENT_SCOPE)
+  set(${targets_var} "${built}" PARENT_SCOPE)
+endfunction()
+
+# The command of one step in <out_var>:
+#   DIR <dir>            where the header is written (absolute)
+#   HEADER <name>        the header's name there
+#   ARGUMENT <arg>       the source argument
+#   [SOURCE <file>]      the file read, under the name ARGUMENT
+#   [LINE_DIRECTIVES]    #line directives
+#   [GUARD <symbol>]     the guard symbol, in place of the argument's
+#   [CHECK_COPY]         a check's copy: a trapped line fails it
+#   [UMBRELLA HEADERS <name>...]  the umbrella header including HEADERS
+# and the settings of the call (above). The stamp is DIR/HEADER.stamp, the
+# depfile (DEPFILES) the stamp's name with ".d".
+function(_vorlix_step_command out_var)
+  _vorlix_step_keywords(flags values lists)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "${flags}" "${values}" "${lists}")
+  if(arg_RELATIVE)
+    file(RELATIVE_PATH dir "${CMAKE_CURRENT_BINARY_DIR}" "${arg_DIR}")
+  else()
+    set(dir "${arg_DIR}")
+  endif()
+  set(command ${arg_TOOL})
+  if(arg_UMBRELLA)
+    list(APPEND command --umbrella)
+  endif()
+  list(APPEND command --dir "${dir}")
+  if(DEFINED arg_SOURCE)
+    list(APPEND command --source "${arg_SOURCE}")
+  endif()
+  if(arg_LINE_DIRECTIVES)
+    list(APPEND command --line-directives)
+  endif()
+  if(DEFINED arg_GUARD)
+    list(APPEND command --guard "${arg_GUARD}")
+  endif()
+  if(arg_CHECK_COPY)
+    list(APPEND command --check-copy)
+  endif()
+  if(DEFINED arg_GENERATOR AND NOT arg_UMBRELLA)
+    list(APPEND command --vorlix "${arg_GENERATOR}" --sync-dir "${arg_SYNC_DIR}")
+  endif()
+  list(APPEND command --header "${arg_HEADER}" --stamp "${dir}/${arg_HEADER}.stamp")
+  if(arg_DEPFILES)
+    list(APPEND command --depfile "${arg_DIR}/${arg_HEADER}.stamp.d")
+  endif()
+  if(arg_UMBRELLA)
+    list(APPEND command -- ${arg_HEADERS})
+  else()
+    list(APPEND command -- "${arg_ARGUMENT}")
+  endif()
+  set(${out_var} "${command}" PARENT_SCOPE)
+endfunction()
+
+# One custom command that runs a step: its stamp (DIR/HEADER.stamp) is the
+# output and the header a byproduct, so Ninja's restat and the Makefile
+# generators leave an unchanged header alone. Takes the arguments of
+# _vorlix_step_command and
+#   COMMENT <text>             what the build shows (not with QUIET)
+#   [EXTRA_DEPENDS <file>...]  more inputs (the source)
+# Sets <stamp_var> to the stamp.
+function(_vorlix_add_step stamp_var)
+  _vorlix_step_keywords(flags values lists)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "${flags}" "${values}" "${lists}")
+  _vorlix_step_command(command ${ARGN})
+  set(stamp "${arg_DIR}/${arg_HEADER}.stamp")
+  set(options "")
+  if(arg_DEPFILES)
+    list(APPEND options DEPFILE "${stamp}.d")
+  endif()
+  if(arg_CODEGEN AND NOT arg_CHECK_COPY)
+    list(APPEND options CODEGEN)
+  endif()
+  if(arg_QUIET)
+    set(arg_COMMENT "")
+  endif()
+  add_custom_command(
+    OUTPUT "${stamp}"
+    BYPRODUCTS "${arg_DIR}/${arg_HEADER}"
+    COMMAND ${command}
+    DEPENDS ${arg_EXTRA_DEPENDS} ${arg_DEPENDS}
+    COMMENT "${arg_COMMENT}"
+    ${options}
+    VERBATIM)
+  set(${stamp_var} "${stamp}" PARENT_SCOPE)
+endfunction()
+
+# The step program as a command that runs while configuring, in
+# <command_var>: the imported program, or one built in this project (with
+# the emulator that runs it) once a build has made it; empty before that.
+# PATH_FILE names the file that tells the path of a program built here,
+# written when the build files are (file(GENERATE)), so that the next
+# configure finds it.
+function(_vorlix_configure_step step path_file command_var)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "EMULATOR")
+  get_target_property(imported ${step} IMPORTED)
+  if(imported)
+    get_target_property(path ${step} LOCATION)
+    set(${command_var} "${path}" PARENT_SCOPE)
+    return()
+  endif()
+  set(command "")
+  if(EXISTS "${path_file}")
+    file(READ "${path_file}" path)
+    if(EXISTS "${path}")
+      set(command ${arg_EMULATOR} "${path}")
+    endif()
+  endif()
+  get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+  if(multi_config)
+    # Any one configuration's program will do.
+    list(GET CMAKE_CONFIGURATION_TYPES 0 first)
+    file(GENERATE OUTPUT "${path_file}" CONTENT "$<TARGET_FILE:${step}>"
+         CONDITION "$<CONFIG:${first}>")
+  else()
+    file(GENERATE OUTPUT "${path_file}" CONTENT "$<TARGET_FILE:${step}>")
+  endif()
+  set(${command_var} "${command}" PARENT_SCOPE)
+endfunction()

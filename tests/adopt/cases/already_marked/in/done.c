@@ -1,0 +1,8 @@
+/* done.c */
+
+#define EXPORT
+
+EXPORT int done(void)
+{
+    return 1;
+}

@@ -1,0 +1,4 @@
+#ifndef DONE_H
+#define DONE_H
+int done(void);
+#endif

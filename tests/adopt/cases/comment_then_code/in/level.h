@@ -1,0 +1,5 @@
+#ifndef LEVEL_H
+#define LEVEL_H
+extern int level;
+int level_raise(void);
+#endif

@@ -1,0 +1,9 @@
+/* tick.c */
+
+#include "tick.h"
+
+static int ticks;
+
+int tick(void) {
+    return ++ticks % TICKS;
+}

@@ -1,0 +1,6 @@
+#ifndef LATE_H
+#define LATE_H
+#define LATE 7
+int early(void);
+int late(void);
+#endif

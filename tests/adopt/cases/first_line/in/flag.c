@@ -1,0 +1,2 @@
+#include "flag.h"
+int flag_set(int bits, int flag) { return bits | flag; }

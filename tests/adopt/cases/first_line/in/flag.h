@@ -1,0 +1,2 @@
+#pragma once
+int flag_set(int bits, int flag);

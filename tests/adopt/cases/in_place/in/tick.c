@@ -1,0 +1,5 @@
+/* tick.c */
+
+#include "tick.h"
+
+int tick(void) { return TICKS; }

@@ -1,0 +1,5 @@
+/* hid.c */
+
+#include "hid.h"
+
+static int hid(void) { return 0; }

@@ -1,0 +1,4 @@
+#ifndef OPT_H
+#define OPT_H
+int opt(void);
+#endif

@@ -1,0 +1,5 @@
+/* base32.c */
+
+#include "../include/codec.h"
+
+int codec_width(void) { return 5; }

@@ -1,0 +1,7 @@
+#ifndef IDS_H
+#define IDS_H
+namespace ids {
+int next();
+int last();
+}
+#endif

@@ -1,0 +1,4 @@
+#ifndef HID_H
+#define HID_H
+int hid(void);
+#endif

@@ -1,0 +1,5 @@
+/* bad.c */
+
+#include "bad.h"
+
+long bad(void) { return 0; }
