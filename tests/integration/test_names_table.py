@@ -14,6 +14,7 @@ cannot express gets the row's header where this Bazel takes it after all.
 
 Run as: test_names_table.py PREFIX
 """
+import importlib.util
 import os
 import shutil
 import subprocess
@@ -29,16 +30,16 @@ TABLE = os.path.join(eb.REPO, "tests", "names", "names.table")
 SOURCE = b"\n#define EXPORT\nEXPORT int value;\n"
 
 
-def unescape(field):
-    out, i = [], 0
-    while i < len(field):
-        if field[i] == "\\" and i + 1 < len(field):
-            out.append({"t": "\t", "n": "\n", "r": "\r", "\\": "\\"}[field[i + 1]])
-            i += 2
-        else:
-            out.append(field[i])
-            i += 1
-    return "".join(out)
+def table_checks():
+    """The table's own test, whose reading of an escaped field this one shares."""
+    spec = importlib.util.spec_from_file_location(
+        "names_table_checks", os.path.join(os.path.dirname(TABLE), "test_names_table.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+unescape = table_checks().unescape
 
 
 class Row:
