@@ -10,54 +10,66 @@ the package's output directory. In the top package of the workspace
 `#include "ring.h"` finds it there, so the target can be listed in srcs or
 hdrs of the rules that include the headers; in any other package wrap it as
 cc_library(name = "headers", hdrs = [":gen"], includes = ["."]) and depend on
-that. vorlix runs in direct mode: Bazel compares outputs by their
-content, so a header whose text did not change stops the rebuild by itself,
-and the header bytes depend on the source alone (vorlix reads a link named
-like the source, so the guard symbol comes from the file name), which lets
-caches share them between machines.
+that. The action is vorlixstep, which has the generator built in, started
+with no shell: it reads the source under its bare file name, so the guard
+symbol comes from the file name and the header bytes depend on the source
+alone, which lets caches share them between machines; it leaves nothing but
+the header and prints nothing unless it fails or a line of the source is lost
+to the leading comment. Bazel compares outputs by their content, so a header
+whose text did not change stops the rebuild by itself.
 
-`vorlix` is the generator, by default bin/vorlix of the repository @vorlix:
-declare the install prefix of vorlix as that repository in the WORKSPACE:
+`vorlixstep` is the step program, by default bin/vorlixstep of the
+repository @vorlix: declare the install prefix of vorlix as that repository
+in the WORKSPACE:
 
     new_local_repository(
         name = "vorlix",
-        path = "/usr/local",
-        build_file_content = 'exports_files(["bin/vorlix", "share/vorlix/bazel/vorlix.bzl"])',
+        path = "/usr",
+        build_file_content = 'exports_files(["bin/vorlixstep", "share/vorlix/bazel/vorlix.bzl"])',
     )
 """
 
-# $1 the generator, $2 the source, $3 its file name, $4 the header, as paths
-# of the execution root. The link goes to a directory of its own, so that
-# nothing but the declared header is left; vorlix's report lines are shown
-# only when it fails.
-_STEP = """set -eu
-root=$PWD
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-ln -s "$root/$2" "$dir/$3"
-cd "$dir"
-if ! report=$("$root/$1" "$3" 2>&1); then
-  printf '%s\\n' "$report" >&2
-  exit 1
-fi
-mv "${3%%.*}.h" "$root/$4"
-"""
+# The header name and the names refused, as `vorlixstep --names` gives them:
+# Bazel's analysis runs no program, so the rule is kept here too, with the
+# step's texts (the table of names in vorlix's tests checks both).
+_LETTERS = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
 
-def _header_name(file_name):
-    return file_name.split(".")[0] + ".h"
+def _derived_name(name):
+    """The part of a file name vorlix makes the header name from: no drive
+    letter and ":", nothing up to a "/" or "\\"."""
+    if len(name) >= 2 and name[0] in _LETTERS and name[1] == ":":
+        name = name[2:]
+    return name[max(name.rfind("/"), name.rfind("\\")) + 1:]
 
-def _check_name(source):
-    name = source.basename
-    if name.find(".") < 1 or name.startswith("-") or "=" in name or '"' in name:
-        fail("%s: the file name must hold a \".\" after its first character and no \"=\" " %
-             source.short_path + "or '\"', and must not begin with \"-\"", attr = "srcs")
-    if _header_name(name) == name:
-        fail("%s is named like its own header" % source.short_path, attr = "srcs")
+def _header_name(name):
+    derived = _derived_name(name)
+    return derived[:derived.find(".")] + ".h" if "." in derived else derived
+
+def _refusal(name):
+    """Why vorlixstep refuses file name `name`, or None."""
+    derived = _derived_name(name)
+    if "\t" in name or "\n" in name or "\r" in name:
+        return "the file name holds a tab or a line end"
+    if name.startswith("-"):
+        return "the file name begins with \"-\", which vorlix takes for an option or standard input"
+    if "=" in name:
+        return "the file name holds \"=\", which makes vorlix read standard input"
+    if '"' in name:
+        return "the file name holds '\"', which a #line directive cannot quote"
+    if "." not in derived:
+        return "the file name holds no \".\", so vorlix gives it no header of its own"
+    if derived.startswith("."):
+        return "the file name begins with \".\", so its header would be named \".h\""
+    if _header_name(name).lower() == name.lower():
+        return "the file name is the name of its own header"
+    return None
 
 def _vorlix_headers_impl(ctx):
     sources_of = {}
     for source in ctx.files.srcs:
-        _check_name(source)
+        reason = _refusal(source.basename)
+        if reason:
+            fail("%s: %s" % (source.short_path, reason), attr = "srcs")
         header = _header_name(source.basename)
         if header in sources_of:
             fail("%s and %s both give the header %s" %
@@ -67,12 +79,15 @@ def _vorlix_headers_impl(ctx):
     headers = []
     for header_name, source in sources_of.items():
         header = ctx.actions.declare_file(header_name)
-        ctx.actions.run_shell(
+        arguments = ctx.actions.args()
+        arguments.add_all(["--dir", header.dirname, "--no-record", "--header", header_name])
+        arguments.add("--source", source)
+        arguments.add_all(["--", source.basename])
+        ctx.actions.run(
+            executable = ctx.executable.vorlixstep,
             inputs = [source],
             outputs = [header],
-            tools = [ctx.executable.vorlix],
-            command = _STEP,
-            arguments = [ctx.executable.vorlix.path, source.path, source.basename, header.path],
+            arguments = [arguments],
             mnemonic = "VorlixHeader",
             progress_message = "vorlix %s" % source.short_path,
         )
@@ -88,12 +103,12 @@ vorlix_headers = rule(
             mandatory = True,
             doc = "The modules; each gives the header named by its file name up to the first \".\".",
         ),
-        "vorlix": attr.label(
-            default = "@vorlix//:bin/vorlix",
+        "vorlixstep": attr.label(
+            default = "@vorlix//:bin/vorlixstep",
             executable = True,
             allow_single_file = True,
             cfg = "exec",
-            doc = "The generator.",
+            doc = "The step program.",
         ),
     },
 )

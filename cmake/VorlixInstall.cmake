@@ -12,8 +12,8 @@ set(man_pages ${PROJECT_SOURCE_DIR}/man/vorlix.1 ${PROJECT_SOURCE_DIR}/man/vorli
 if(TARGET vorlixstep)
   list(APPEND programs vorlixstep)
   list(APPEND man_pages ${PROJECT_SOURCE_DIR}/man/vorlixstep.1)
-  # POSIX hosts only, as vorlixstep: the lines for Meson call it, and the
-  # Bazel rule's action is a POSIX shell command.
+  # Wherever vorlixstep is: the lines for Meson and the Bazel rule run it,
+  # with no shell around it.
   install(FILES ${PROJECT_SOURCE_DIR}/meson/vorlix.meson DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlix/meson)
   install(FILES ${PROJECT_SOURCE_DIR}/bazel/vorlix.bzl DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlix/bazel)
 endif()

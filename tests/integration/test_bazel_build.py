@@ -1,9 +1,11 @@
 """The example built with Bazel and the rule vorlix_headers, from the
-installed package, with no network: the program runs; a body edit writes the
-header again with the same bytes and recompiles no includer; an export edit
-recompiles exactly the includers; after `bazel clean` a disk cache gives every
-header and object back without running anything. What ran is read from
-Bazel's own --explain and execution log.
+installed package, with no network: the program runs and the step leaves
+nothing but the declared headers; a body edit writes the header again with
+the same bytes and recompiles no includer; an export edit recompiles exactly
+the includers; after `bazel clean` a disk cache gives every header and object
+back without running anything; the rule refuses what vorlixstep refuses, with
+its reasons; a line the leading comment swallows is named. What ran is read
+from Bazel's own --explain and execution log.
 
 Run as: test_bazel_build.py PREFIX
 """
@@ -42,6 +44,18 @@ def write_stand_in(parent, name, package, rules):
     return root
 
 
+def offline(tmp):
+    """Bazel's start-up options (its tree in tmp, a server that ends by
+    itself) and the build options that need no network (the stand-ins)."""
+    startup = ["bazel", "--output_user_root=" + os.path.join(tmp, "bazel-root"), "--nohome_rc",
+               "--max_idle_secs=300"]
+    options = ["--nosandbox_debug", "--jobs=4", "--local_cpu_resources=4"]
+    for name, (package, rules) in STAND_INS.items():
+        root = write_stand_in(os.path.join(tmp, "stand-ins"), name, package, rules)
+        options.append("--override_repository=%s=%s" % (name, root))
+    return startup, options
+
+
 def spawns(path):
     """The spawns of an execution log: JSON objects one after the other."""
     with open(path) as f:
@@ -66,12 +80,7 @@ class BazelBuild(eb.CheckoutTest):
         # The installed rule and program, as the example's WORKSPACE expects them.
         eb.edit(os.path.join(self.source, "WORKSPACE"), 'path = "/usr/local"',
                 'path = "%s"' % PREFIX)
-        self.startup = ["bazel", "--output_user_root=" + os.path.join(self.tmp, "bazel-root"),
-                        "--nohome_rc", "--max_idle_secs=300"]
-        self.options = ["--nosandbox_debug", "--jobs=4", "--local_cpu_resources=4"]
-        for name, (package, rules) in STAND_INS.items():
-            root = write_stand_in(os.path.join(self.tmp, "stand-ins"), name, package, rules)
-            self.options.append("--override_repository=%s=%s" % (name, root))
+        self.startup, self.options = offline(self.tmp)
         self.addCleanup(eb.run, self.startup + ["shutdown"], self.source, self.env)
         self.builds = 0
 
@@ -109,6 +118,10 @@ class BazelBuild(eb.CheckoutTest):
             self.assertNotIn(self.tmp.encode(), text, name)
         # A successful step is quiet: none of vorlix's report lines.
         self.assertNotIn(" -> ", output)
+        # Nothing but the headers: no record, no temporary header.
+        left = [name for name in os.listdir(os.path.join(self.source, "bazel-bin"))
+                if name.startswith(".") or name.endswith("__")]
+        self.assertEqual(left, [])
 
         eb.edit(os.path.join(self.source, eb.BODY_EDIT[0]), *eb.BODY_EDIT[1:])
         ran, _, output = self.build()
@@ -169,25 +182,42 @@ class BazelBuild(eb.CheckoutTest):
             self.assertIn(line, lines, output)
         self.assertRegex(output, r"vorlix: line 0 \(NR=\d+\): file is binary")
 
-    def test_names_vorlix_cannot_take_are_refused(self):
+    def test_names_vorlixstep_refuses_are_refused_with_its_reasons(self):
+        names = ["module", "x.h", "-x.c"]
+        answers = eb.run([os.path.join(PREFIX, "bin", "vorlixstep"), "--names", "--"] + names,
+                         self.tmp, self.env).splitlines()
         package = os.path.join(self.source, "refused")
         os.mkdir(package)
-        for name in ("a.c", "a.test.c", "module", "x.h"):
+        for name in ("a.c", "a.test.c") + tuple(names):
             with open(os.path.join(package, name), "w") as f:
                 f.write("EXPORT int x;\n")
         with open(os.path.join(package, "BUILD"), "w") as f:
             f.write('load("@vorlix//:share/vorlix/bazel/vorlix.bzl", "vorlix_headers")\n'
-                    'vorlix_headers(name = "same", srcs = ["a.c", "a.test.c"])\n'
-                    'vorlix_headers(name = "no_dot", srcs = ["module"])\n'
-                    'vorlix_headers(name = "own", srcs = ["x.h"])\n')
+                    'vorlix_headers(name = "same", srcs = ["a.c", "a.test.c"])\n' +
+                    "".join('vorlix_headers(name = "n%d", srcs = ["%s"])\n' % (i, name)
+                            for i, name in enumerate(names)))
         output = eb.run(self.startup + ["build"] + self.options + ["--keep_going", "//refused:all"],
                         self.source, self.env, check=False)
         flat = " ".join(output.split())
-        for message in ("refused/a.c and refused/a.test.c both give the header a.h",
-                        "refused/module: the file name must hold a \".\" after its first character",
-                        "refused/x.h is named like its own header"):
-            self.assertIn(message, flat)
+        self.assertIn("refused/a.c and refused/a.test.c both give the header a.h", flat)
+        for name, answer in zip(names, answers):
+            status, reason = answer.split("\t")
+            self.assertEqual(status, "refused", answer)
+            self.assertIn("refused/%s: %s" % (name, " ".join(reason.split())), flat)
         self.assertFalse(os.path.exists(os.path.join(self.source, "bazel-bin", "refused")))
+
+    def test_a_line_the_leading_comment_swallows_is_named(self):
+        package = os.path.join(self.source, "trap")
+        os.mkdir(package)
+        with open(os.path.join(package, "ring.c"), "w") as f:
+            f.write("/* ring */\nEXPORT int ring;\n")
+        with open(os.path.join(package, "BUILD"), "w") as f:
+            f.write('load("@vorlix//:share/vorlix/bazel/vorlix.bzl", "vorlix_headers")\n'
+                    'vorlix_headers(name = "gen", srcs = ["ring.c"])\n')
+        output = eb.run(self.startup + ["build"] + self.options + ["//trap:gen"], self.source,
+                        self.env)
+        self.assertRegex(output, r"(?m)^trap/ring\.c:2: warning: .*; put a blank line before it$")
+        self.assertTrue(os.path.exists(os.path.join(self.source, "bazel-bin", "trap", "ring.h")))
 
 
 if __name__ == "__main__":

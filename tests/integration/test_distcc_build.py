@@ -133,7 +133,7 @@ class DistccBuild(eb.CheckoutTest, eb.IncrementalChecks):
                                os.path.join(build_dir, "sensor"), self.checkout, self.env)
 
     def test_vorlix_mk_with_distcc_as_compiler(self):
-        command = ["make", "-j4", "--no-print-directory", "VORLIX=" + PREFIX + "/bin/vorlix",
+        command = ["make", "-j4", "--no-print-directory", "VORLIXSTEP=" + PREFIX + "/bin/vorlixstep",
                    "CC=distcc cc", "CXX=distcc c++"]
         build = self.distributed(lambda: eb.run(command, self.source, self.env))
         self.check_incremental(build, self.source, os.path.join(self.source, "generated"),

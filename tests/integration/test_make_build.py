@@ -1,10 +1,10 @@
 """The example built with GNU make through vorlix.mk (headers in a directory
-of their own, and beside the sources) and with its hand-written
-build.ninja (everything it builds in a directory of its own), in a checkout whose path
-holds a ".": only what changed is
-rebuilt, and `make -q` agrees that nothing is left to do.
+of their own, and beside the sources) and with its hand-written build.ninja
+(everything it builds in a directory of its own), in a checkout whose path
+holds a ".", with vorlixstep alone: only what changed is rebuilt, `make -q`
+agrees that nothing is left to do, and clean leaves the sources alone.
 
-Run as: test_make_build.py VORLIX VORLIXSYNC VORLIXSTEP
+Run as: test_make_build.py VORLIXSTEP
 """
 import os
 import shutil
@@ -14,7 +14,7 @@ import unittest
 
 import example_build as eb
 
-VORLIX = VORLIXSYNC = VORLIXSTEP = None
+VORLIXSTEP = None
 
 
 class MakeBuild(eb.CheckoutTest, eb.IncrementalChecks):
@@ -26,7 +26,7 @@ class MakeBuild(eb.CheckoutTest, eb.IncrementalChecks):
         self.example_files = sorted(os.listdir(self.source))
 
     def check_make(self, *settings):
-        command = ["make", "-j4", "--no-print-directory", "VORLIX=" + VORLIX] + list(settings)
+        command = ["make", "-j4", "--no-print-directory", "VORLIXSTEP=" + VORLIXSTEP] + list(settings)
 
         def up_to_date():
             r = subprocess.run(command + ["-q"], cwd=self.source, env=self.env,
@@ -42,21 +42,18 @@ class MakeBuild(eb.CheckoutTest, eb.IncrementalChecks):
         with open(os.path.join(self.source, "stats.h"), "rb") as f:
             self.assertTrue(f.read().startswith(b"#ifndef STATS_H\r\n"))
         eb.run(command + ["clean"], self.source, self.env)
-        # The step's record stays until the clean-up goes through vorlixstep --clean.
-        self.assertEqual(sorted(n for n in os.listdir(self.source) if n != ".vorlixstep"),
-                         self.example_files)
+        self.assertEqual(sorted(os.listdir(self.source)), self.example_files)
 
     def test_headers_in_their_own_directory(self):
         command, up_to_date = self.check_make()
         header_dir = os.path.join(self.source, "generated")
         self.check_incremental(lambda: eb.run(command, self.source, self.env), self.source,
                                header_dir, "./sensor", self.checkout, self.env, up_to_date)
-        # vorlix read a link named like the source: the guard is RING_H, not GENERATED_H.
+        # The step read the source under its bare name: the guard is RING_H.
         with open(os.path.join(header_dir, "ring.h"), "rb") as f:
             self.assertTrue(f.read().startswith(b"#ifndef RING_H\r\n"))
         eb.run(command + ["clean"], self.source, self.env)
-        # The step's record stays until the clean-up goes through vorlixstep --clean.
-        self.assertEqual([n for n in os.listdir(header_dir) if n != ".vorlixstep"], [])
+        self.assertEqual(os.listdir(header_dir), [])
         self.assertEqual(sorted(os.listdir(self.source)),
                          sorted(self.example_files + ["generated"]))
 
@@ -67,7 +64,7 @@ class MakeBuild(eb.CheckoutTest, eb.IncrementalChecks):
             f.write("int a;\n")
         with open(os.path.join(self.source, "Makefile"), "w") as f:
             f.write("VORLIX_SOURCES := a.c a.test.c\ninclude ../vorlix.mk\nall: ;\n")
-        r = subprocess.run(["make", "VORLIX=" + VORLIX], cwd=self.source, env=self.env,
+        r = subprocess.run(["make", "VORLIXSTEP=" + VORLIXSTEP], cwd=self.source, env=self.env,
                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         self.assertEqual(r.returncode, 2)
         self.assertIn(b"vorlix.mk: two of the sources give one header name: a.c a.test.c",
@@ -76,10 +73,10 @@ class MakeBuild(eb.CheckoutTest, eb.IncrementalChecks):
 
     @unittest.skipUnless(shutil.which("ninja"), "ninja is not installed")
     def test_hand_written_ninja_file(self):
+        # vorlixstep alone: it needs neither vorlix nor vorlixsync.
         bin_dir = os.path.join(self.tmp, "bin")
         os.mkdir(bin_dir)
-        for program in (VORLIX, VORLIXSYNC, VORLIXSTEP):
-            os.symlink(program, os.path.join(bin_dir, os.path.basename(program)))
+        os.symlink(VORLIXSTEP, os.path.join(bin_dir, "vorlixstep"))
         env = dict(self.env, PATH=bin_dir + os.pathsep + self.env["PATH"])
         header_dir = os.path.join(self.source, "generated-ninja")
         self.check_incremental(lambda: eb.run(["ninja", "-v"], self.source, env), self.source,
@@ -93,5 +90,5 @@ class MakeBuild(eb.CheckoutTest, eb.IncrementalChecks):
 
 
 if __name__ == "__main__":
-    VORLIX, VORLIXSYNC, VORLIXSTEP = (os.path.abspath(p) for p in sys.argv[1:4])
-    unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)
+    VORLIXSTEP = os.path.abspath(sys.argv[1])
+    unittest.main(argv=sys.argv[:1] + sys.argv[2:], verbosity=2)

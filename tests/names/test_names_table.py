@@ -13,7 +13,7 @@ import tempfile
 import unittest
 
 TABLE = STEP = VORLIX = None
-INTEGRATIONS = {"make", "bazel"}
+INTEGRATIONS = {"make", "meson", "bazel"}
 SOURCE = b"\nEXPORT int from_file;\n"
 INPUT = b"\nEXPORT int from_input;\n"
 
