@@ -47,12 +47,18 @@ std::string make_rule_path(std::string_view path, std::string* problem) {
   return rule_path;
 }
 
-std::string depfile_text(std::string_view stamp, std::string_view header, std::string* problem) {
-  std::string stamp_path = make_rule_path(stamp, problem);
+std::string depfile_text(std::string_view stamp, const std::vector<std::string>& headers,
+                         std::string* problem) {
+  std::string rule = make_rule_path(stamp, problem) + ":";
   if (!problem->empty()) return "";
-  std::string header_path = make_rule_path(header, problem);
-  if (!problem->empty()) return "";
-  return stamp_path + ": " + header_path + "\n" + header_path + ":\n";
+  std::string empty_rules;
+  for (const std::string& header : headers) {
+    std::string header_path = make_rule_path(header, problem);
+    if (!problem->empty()) return "";
+    rule += " " + header_path;
+    empty_rules += header_path + ":\n";
+  }
+  return rule + "\n" + empty_rules;
 }
 
 }  // namespace vorlixstep

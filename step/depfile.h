@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorlixstep {
 
@@ -16,7 +17,9 @@ namespace vorlixstep {
 // "|" or "=", or ending in a backslash.
 std::string make_rule_path(std::string_view path, std::string* problem);
 
-// "STAMP: HEADER\nHEADER:\n" with both paths escaped, or "" and *problem.
-std::string depfile_text(std::string_view stamp, std::string_view header, std::string* problem);
+// "STAMP: HEADER...\n" and "HEADER:\n" for each header, every path
+// escaped, or "" and *problem.
+std::string depfile_text(std::string_view stamp, const std::vector<std::string>& headers,
+                         std::string* problem);
 
 }  // namespace vorlixstep

@@ -5,6 +5,8 @@
 //   vorlixstep [options] --header NAME [--stamp FILE [--depfile FILE]] [--] SOURCE-ARGUMENT
 //       generates NAME from the source and brings it up to date in the
 //       header directory; quiet unless the header changed or the step failed
+//   vorlixstep [options] --each LIST
+//       the header steps of LIST, one a line, in this one process
 //   vorlixstep --umbrella ... --header NAME [--] HEADER...
 //       a header that includes the headers given
 //   vorlixstep --names [--line-directives] [--] SOURCE...
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "clean_list.h"
+#include "each.h"
 #include "header_step.h"
 #include "names.h"
 #include "options.h"
@@ -40,13 +43,14 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   vorlixstep::StepOptions options;
   std::string problem = vorlixstep::parse_options(arguments, &options);
-  if (problem.empty() && options.mode == vorlixstep::Mode::header)
+  if (problem.empty() && options.mode == vorlixstep::Mode::header && options.each.empty())
     problem = vorlixstep::check_header_names(options);
   if (problem.empty() && options.mode == vorlixstep::Mode::umbrella)
     problem = vorlixstep::check_umbrella_names(options);
   if (!problem.empty()) return usage_error(problem);
   switch (options.mode) {
     case vorlixstep::Mode::header:
+      if (!options.each.empty()) return vorlixstep::run_each(arguments, options);
       return vorlixstep::run_header_step(options);
     case vorlixstep::Mode::umbrella:
       return vorlixstep::run_umbrella_step(options);

@@ -12,6 +12,7 @@ const char kUsage[] =
     "usage: vorlixstep [--dir DIR] [--source FILE] [--line-directives] [--guard SYMBOL]\n"
     "                  [--check-copy] [--no-record] [--vorlix PROGRAM [--sync-dir DIR]]\n"
     "                  --header NAME [--stamp FILE [--depfile FILE]] [--] SOURCE-ARGUMENT\n"
+    "       vorlixstep [options of the header step] [--stamp FILE [--depfile FILE]] --each LIST\n"
     "       vorlixstep --umbrella [--dir DIR] [--no-record] --header NAME\n"
     "                  [--stamp FILE [--depfile FILE]] [--] HEADER...\n"
     "       vorlixstep --names [--line-directives] [--] SOURCE...\n"
@@ -57,6 +58,7 @@ const Option kOptions[] = {
     {"--header", kStepModes, &StepOptions::header},
     {"--stamp", kStepModes, &StepOptions::stamp},
     {"--depfile", kStepModes, &StepOptions::depfile},
+    {"--each", bit(Mode::header), &StepOptions::each},
     {"--keep", bit(Mode::clean), nullptr, nullptr, &StepOptions::keep},
     {"--keep-file", bit(Mode::clean), &StepOptions::keep_file},
 };
@@ -88,6 +90,16 @@ std::string check_step(const StepOptions& options, const std::vector<std::string
   auto was_given = [&](std::string_view name) {
     return std::find(given.begin(), given.end(), name) != given.end();
   };
+  if (!options.each.empty()) {
+    // Each line names its own header and source.
+    for (std::string_view own : {"--header", "--source", "--link", "--guard"})
+      if (was_given(own)) return std::string(own) + " belongs in the lines of --each";
+    if (!options.arguments.empty())
+      return "--each takes no source argument: " + options.arguments[0];
+    if (!options.depfile.empty() && options.stamp.empty())
+      return "--depfile needs --stamp, the file it names";
+    return "";
+  }
   if (options.mode == Mode::header && options.arguments.size() != 1)
     return options.arguments.empty() ? "no source argument"
                                      : "more than one source argument: " + options.arguments[0] +

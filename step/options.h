@@ -22,6 +22,10 @@ struct StepOptions {
   std::string header;                  // --header
   std::string stamp;                   // --stamp
   std::string depfile;                 // --depfile
+  std::string each;                    // --each: a file of header steps, one a line
+  // The headers a step's depfile names: the step's own header when empty;
+  // with --each, the headers of all the list's steps (as the stamp covers them).
+  std::vector<std::string> depfile_headers;
   std::vector<std::string> keep;       // --keep
   std::string keep_file;               // --keep-file
   std::vector<std::string> arguments;  // the positional arguments

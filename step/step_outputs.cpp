@@ -44,7 +44,9 @@ std::string StepOutputs::begin(bool any_header) {
     depfile_temporary_ = StepFile{depfile_.path + std::string(kDepfileTemporary),
                                   depfile_.recorded_name + std::string(kDepfileTemporary)};
     std::string problem;
-    depfile_text_ = depfile_text(options_.stamp, shown_directory_ + options_.header, &problem);
+    std::vector<std::string> headers = options_.depfile_headers;
+    if (headers.empty()) headers.push_back(shown_directory_ + options_.header);
+    depfile_text_ = depfile_text(options_.stamp, headers, &problem);
     if (!problem.empty()) return problem;
   }
 

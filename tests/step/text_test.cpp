@@ -47,14 +47,21 @@ TEST(Depfile, PathsNoRuleCanNameAreRefusedByName) {
         << problem;
   }
   std::string problem;
-  EXPECT_EQ(depfile_text("s", "h/a\nb.h", &problem), "");
+  EXPECT_EQ(depfile_text("s", {"h/x.h", "h/a\nb.h"}, &problem), "");
   EXPECT_NE(problem, "");
 }
 
 TEST(Depfile, TheStampNeedsTheHeaderAndTheHeaderHasAnEmptyRule) {
   std::string problem;
-  EXPECT_EQ(depfile_text("my dir/x.h.stamp", "my dir/x.h", &problem),
+  EXPECT_EQ(depfile_text("my dir/x.h.stamp", {"my dir/x.h"}, &problem),
             "my\\ dir/x.h.stamp: my\\ dir/x.h\nmy\\ dir/x.h:\n");
+  EXPECT_EQ(problem, "");
+}
+
+TEST(Depfile, AStampOfManyStepsNeedsEveryHeader) {
+  std::string problem;
+  EXPECT_EQ(depfile_text("d/list.stamp", {"d/a.h", "e/b.h"}, &problem),
+            "d/list.stamp: d/a.h e/b.h\nd/a.h:\ne/b.h:\n");
   EXPECT_EQ(problem, "");
 }
 
