@@ -182,7 +182,9 @@ add_executable(app main.c ${{modules}})
 target_include_directories(app PRIVATE include)
 """
 
-# The Makefiles: the objects beside their sources, as the README's example.
+# The Makefiles: the objects beside their sources, as the README's example;
+# clean hands the generated files' names to rm through a file, since
+# thousands of them are more than one command line holds.
 GEN_MAKE = """VORLIX_SOURCES := {modules}
 VORLIX_OUTDIR := generated
 include {prefix}/share/vorlix/vorlix.mk
@@ -192,7 +194,9 @@ app: main.o {objects}
 \t$(CXX) -o $@ $^
 -include $(wildcard *.d)
 clean:
-\trm -f app *.o *.d $(VORLIX_GENERATED)
+\t$(file >clean.list,$(VORLIX_GENERATED))
+\txargs rm -f <clean.list
+\trm -f app *.o *.d clean.list
 """
 
 CHECK_MAKE = "VORLIX_CHECK := 1\n" + GEN_MAKE
