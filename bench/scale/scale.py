@@ -256,7 +256,7 @@ def plain_headers(gen, directory):
 
 def run_tool(tool, count, top, prefix, rows, trace):
     jobs = cores()
-    tool_dir = os.path.join(top, "n%d" % count, tool)
+    tool_dir = os.path.join(top, "n%d" % count, tool.replace(".", "_"))
     shutil.rmtree(tool_dir, ignore_errors=True)
     subprocess.run([sys.executable, os.path.join(HERE, "make_project.py"), str(count), tool_dir,
                     prefix], check=True)
@@ -331,6 +331,9 @@ def main():
     missing = [t for t in needed if not shutil.which(t)]
     if missing:
         raise Failure(" ".join(missing) + " missing")
+    if "." in top:
+        raise Failure("%s: a directory name with a \".\" makes the header check take its "
+                      "slower way (its copies then get their guard lines by sed)" % top)
     trace = bool(shutil.which("strace"))
     os.makedirs(top, exist_ok=True)
     prefix = os.path.join(top, "prefix")
