@@ -216,22 +216,29 @@ def write(path, text):
         f.write(text)
 
 
-def main():
-    count, top, prefix = int(sys.argv[1]), sys.argv[2], os.path.abspath(sys.argv[3])
+VARIANTS = {"gen": (GEN_CMAKE, GEN_MAKE), "check": (CHECK_CMAKE, CHECK_MAKE),
+            "hand": (HAND_CMAKE, HAND_MAKE)}
+
+
+def write_variant(root, variant, count, prefix):
+    """One variant of the project of count modules in root."""
     sources = [source_name(i) for i in range(count)]
     settings = {"modules": " ".join(sources), "prefix": prefix,
                 "objects": " ".join(s.split(".")[0] + ".o" for s in sources)}
-    variants = (("gen", GEN_CMAKE, GEN_MAKE), ("check", CHECK_CMAKE, CHECK_MAKE),
-                ("hand", HAND_CMAKE, HAND_MAKE))
-    for variant, cmake, make in variants:
-        root = os.path.join(top, variant)
-        write(os.path.join(root, "CMakeLists.txt"), cmake.format(**settings))
-        write(os.path.join(root, "Makefile"), make.format(**settings))
-        write(os.path.join(root, "main.c"), MAIN)
-        for i in range(count):
-            write(os.path.join(root, sources[i]), source_text(i, count))
-            if variant == "hand":
-                write(os.path.join(root, "include", module_name(i) + ".h"), header_text(i))
+    cmake, make = VARIANTS[variant]
+    write(os.path.join(root, "CMakeLists.txt"), cmake.format(**settings))
+    write(os.path.join(root, "Makefile"), make.format(**settings))
+    write(os.path.join(root, "main.c"), MAIN)
+    for i in range(count):
+        write(os.path.join(root, sources[i]), source_text(i, count))
+        if variant == "hand":
+            write(os.path.join(root, "include", module_name(i) + ".h"), header_text(i))
+
+
+def main():
+    count, top, prefix = int(sys.argv[1]), sys.argv[2], os.path.abspath(sys.argv[3])
+    for variant in VARIANTS:
+        write_variant(os.path.join(top, variant), variant, count, prefix)
 
 
 if __name__ == "__main__":
