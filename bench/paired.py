@@ -11,6 +11,8 @@ prepare command runs, untimed, before each timed run of its command. Each
 round times both commands back to back, in turns A B and B A, so that a
 change in the machine's load falls on both sides of a ratio. Output goes to
 /dev/null.
+
+As a module, measure() times any number of commands the same way.
 """
 import os
 import shlex
@@ -21,26 +23,52 @@ import time
 WARMUP_ROUNDS = 2
 
 
+class CommandFailed(Exception):
+    def __init__(self, argv, status, output):
+        shown = "" if output == os.devnull else " (its output: %s)" % output
+        super().__init__("%s exited with status %d%s" % (shlex.join(argv), status, shown))
+
+
 def programs(command):
     return [shlex.split(part) for part in command.split(" && ")] if command else []
 
 
-def run(argv_list):
-    """Runs the programs in turn; returns the seconds taken."""
-    actions = [(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
-               (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)]
+def run(argv_list, output=os.devnull, check=False):
+    """Runs the programs in turn, their output to the file output; returns
+    the seconds taken. A program that fails ends the command; with check,
+    that raises CommandFailed."""
+    actions = [(os.POSIX_SPAWN_OPEN, 1, output, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644),
+               (os.POSIX_SPAWN_DUP2, 1, 2)]
     start = time.perf_counter_ns()
     for argv in argv_list:
         pid = os.posix_spawnp(argv[0], argv, os.environ, file_actions=actions)
         _, status = os.waitpid(pid, 0)
-        if os.waitstatus_to_exitcode(status) != 0:
+        status = os.waitstatus_to_exitcode(status)
+        if status != 0:
+            if check:
+                raise CommandFailed(argv, status, output)
             break
     return (time.perf_counter_ns() - start) / 1e9
 
 
-def timed(command, prepare):
-    run(prepare)
-    return run(command)
+def measure(commands, prepares, rounds, warmup=WARMUP_ROUNDS, output=os.devnull, check=False):
+    """Times each command (a list of programs) after its untimed prepare, in
+    rounds that run all commands back to back, forwards and backwards in
+    turn; returns each command's seconds, one per round, after warmup
+    untimed rounds."""
+    def timed(k):
+        run(prepares[k], output, check)
+        return run(commands[k], output, check)
+
+    order = list(range(len(commands)))
+    for _ in range(warmup):
+        for k in order:
+            timed(k)
+    seconds = [[] for _ in commands]
+    for i in range(rounds):
+        for k in (order if i % 2 == 0 else order[::-1]):
+            seconds[k].append(timed(k))
+    return seconds
 
 
 def main():
@@ -48,20 +76,8 @@ def main():
     a, b = programs(sys.argv[2]), programs(sys.argv[3])
     prepare_a = programs(sys.argv[4]) if len(sys.argv) > 4 else []
     prepare_b = programs(sys.argv[5]) if len(sys.argv) > 5 else prepare_a
-    for _ in range(WARMUP_ROUNDS):
-        timed(a, prepare_a)
-        timed(b, prepare_b)
-    ratios, times_a, times_b = [], [], []
-    for i in range(rounds):
-        if i % 2 == 0:
-            t_a = timed(a, prepare_a)
-            t_b = timed(b, prepare_b)
-        else:
-            t_b = timed(b, prepare_b)
-            t_a = timed(a, prepare_a)
-        ratios.append(t_a / t_b)
-        times_a.append(t_a)
-        times_b.append(t_b)
+    times_a, times_b = measure([a, b], [prepare_a, prepare_b], rounds)
+    ratios = [t_a / t_b for t_a, t_b in zip(times_a, times_b)]
     print(f"{statistics.median(ratios):.3f} {statistics.median(times_a):.6f} "
           f"{statistics.median(times_b):.6f}")
 

@@ -9,7 +9,7 @@ edit.py body|export VARIANT_DIR COUNT
 import os
 import sys
 
-from make_project import module_name
+from make_project import module_name, source_name
 
 
 def toggle(path, first, second):
@@ -26,11 +26,11 @@ def toggle(path, first, second):
 def main():
     kind, root, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
     if kind == "body":
-        middle = module_name(count // 2)
-        toggle(os.path.join(root, middle + ".c"), "state.count += 1;", "state.count += 2;")
+        toggle(os.path.join(root, source_name(count // 2)), "state.count += 1;",
+               "state.count += 2;")
         return
     hub = module_name(0)
-    toggle(os.path.join(root, hub + ".c"), "EXPORT long %s_f0(long x)" % hub,
+    toggle(os.path.join(root, source_name(0)), "EXPORT long %s_f0(long x)" % hub,
            "EXPORT long %s_f0(long const x)" % hub)
     header = os.path.join(root, "include", hub + ".h")
     if os.path.exists(header):

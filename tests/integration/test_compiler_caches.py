@@ -46,11 +46,7 @@ def scale_project(parent, name):
     finally:
         sys.path.pop(0)
     root = os.path.join(parent, name)
-    modules = [mp.module_name(i) + ".c" for i in range(SCALE_MODULES)]
-    mp.write(os.path.join(root, "CMakeLists.txt"), mp.GEN_CMAKE.format(modules=" ".join(modules)))
-    mp.write(os.path.join(root, "main.c"), mp.MAIN)
-    for i, module in enumerate(modules):
-        mp.write(os.path.join(root, module), mp.source_text(i, SCALE_MODULES))
+    mp.write_variant(root, "gen", SCALE_MODULES, PREFIX)
     return root
 
 
