@@ -105,34 +105,37 @@ function(_vorlix_register target step emulator header_dir_var)
   set(${header_dir_var} "${header_dir}" PARENT_SCOPE)
 endfunction()
 
-# What a source listed for <target> is to it, in <state_var>: "listed" (an
-# earlier call listed it), "shared" (another target owns its header; the
-# target then depends on that one and reads its directory) or "own" (this
-# call writes its header). Stops configuring where two sources give one
-# header name or one source is generated in two line modes.
-function(_vorlix_claim_source target source header guard line_mode state_var)
-  get_property(seen_source TARGET ${target} PROPERTY VORLIX_SOURCE_OF_${header})
-  if(seen_source STREQUAL source)
-    set(${state_var} listed PARENT_SCOPE)
-    return()
-  elseif(seen_source)
-    message(FATAL_ERROR "vorlix_generate_headers(${target}): ${seen_source} and ${source} "
+# What the source in the variable source is to the target in target, in
+# the variable state: "listed" (an earlier call listed it), "shared"
+# (another target owns its header; the target then depends on that one and
+# reads its directory) or "own" (this call writes its header), from the
+# variables header and line_mode. Stops configuring where two sources give
+# one header name or one source is generated in two line modes. A macro of
+# vorlix_generate_headers, which runs it for every source: it reads the
+# caller's variables (a macro would read their values again as CMake code).
+macro(_vorlix_claim_source)
+  get_property(_vorlix_seen TARGET ${target} PROPERTY VORLIX_SOURCE_OF_${header})
+  get_property(_vorlix_owner GLOBAL PROPERTY VORLIX_OWNER_${source})
+  if(_vorlix_seen STREQUAL source)
+    set(state listed)
+  elseif(_vorlix_seen)
+    message(FATAL_ERROR "vorlix_generate_headers(${target}): ${_vorlix_seen} and ${source} "
                         "both give the header ${header}")
-  endif()
-  set_property(TARGET ${target} PROPERTY VORLIX_SOURCE_OF_${header} "${source}")
-  set_property(TARGET ${target} APPEND PROPERTY VORLIX_LISTED_HEADERS "${header}")
-  get_property(guard_sources TARGET ${target} PROPERTY VORLIX_GUARD_${guard})
-  if(guard_sources AND NOT guard_sources MATCHES ";")
-    set_property(TARGET ${target} APPEND PROPERTY VORLIX_SHARED_GUARDS ${guard})
-  endif()
-  set_property(TARGET ${target} APPEND PROPERTY VORLIX_GUARD_${guard} "${source}")
-
-  get_property(owner GLOBAL PROPERTY VORLIX_OWNER_${source})
-  if(NOT owner)
+  elseif(NOT _vorlix_owner)
+    set_property(TARGET ${target} PROPERTY VORLIX_SOURCE_OF_${header} "${source}")
     set_property(GLOBAL PROPERTY VORLIX_OWNER_${source} "${target};${line_mode}")
-    set(${state_var} own PARENT_SCOPE)
-    return()
+    set(state own)
+  else()
+    set_property(TARGET ${target} PROPERTY VORLIX_SOURCE_OF_${header} "${source}")
+    _vorlix_share_source(${target} "${source}" "${_vorlix_owner}" ${line_mode})
+    set(state shared)
   endif()
+endmacro()
+
+# <target> lists <source>, whose header the target <owner> (with its line
+# mode, "<owner>;<mode>") writes: the target depends on that one and reads
+# its directory. Stops configuring where the line modes differ.
+function(_vorlix_share_source target source owner line_mode)
   list(GET owner 0 owner_name)
   list(GET owner 1 owner_line_mode)
   if(NOT owner_line_mode STREQUAL line_mode)
@@ -151,7 +154,6 @@ function(_vorlix_claim_source target source header guard line_mode state_var)
       target_include_directories(${target} PUBLIC "$<BUILD_INTERFACE:${owner_dir}>")
     endif()
   endif()
-  set(${state_var} shared PARENT_SCOPE)
 endfunction()
 
 # The target of the current directory whose sources are the stamps of
@@ -213,6 +215,48 @@ function(_vorlix_add_file_set target header_dir headers)
   endif()
 endfunction()
 
+# The headers, guards and sources claimed so far by vorlix_generate_headers
+# (claimed, claimed_guards, claimed_sources), noted with its target.
+macro(_vorlix_note_claimed)
+  set_property(TARGET ${target} APPEND PROPERTY VORLIX_LISTED_HEADERS ${claimed})
+  set_property(TARGET ${target} APPEND PROPERTY VORLIX_GUARDS ${claimed_guards})
+  set_property(TARGET ${target} APPEND PROPERTY VORLIX_GUARD_SOURCES ${claimed_sources})
+  set(claimed "")
+  set(claimed_guards "")
+  set(claimed_sources "")
+endmacro()
+
+# The header steps listed so far by vorlix_generate_headers (list_lines,
+# list_headers, list_names, list_sources, list_first and list_first_header:
+# the first one's file name and header), as one
+# step list of its target
+# (target, header_dir, line_option, step) whose output joins outputs.
+macro(_vorlix_flush_step_list)
+  if(list_headers)
+    list(LENGTH list_headers listed)
+    set(list_comment "vorlix ${list_first}")
+    if(listed GREATER 1)
+      math(EXPR listed "${listed} - 1")
+      string(APPEND list_comment " and ${listed} more")
+    endif()
+    _vorlix_add_step_list(list_output DIR "${header_dir}" FIRST_HEADER "${list_first_header}"
+                          LIST_DIR "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/vorlix_steps"
+                          LINES "${list_lines}" HEADERS ${list_headers} SOURCES ${list_sources}
+                          COMMENT "${list_comment}" ${line_option} ${step})
+    list(APPEND outputs "${list_output}")
+    _vorlix_note_claimed()
+    # The headers the header directory keeps at the end of configure.
+    set_property(TARGET ${target} APPEND PROPERTY VORLIX_OWN_HEADERS ${list_names})
+    if(arg_FILE_SET)
+      list(APPEND headers ${list_headers})
+    endif()
+    set(list_lines "")
+    set(list_headers "")
+    set(list_sources "")
+    set(list_names "")
+  endif()
+endmacro()
+
 function(vorlix_generate_headers target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "LINE_DIRECTIVES;FILE_SET;CHECK" "UMBRELLA"
                         "SOURCES;CHECK_AS")
@@ -261,43 +305,78 @@ function(vorlix_generate_headers target)
     set(line_mode ON)
   endif()
 
+  # The call's sources as absolute paths. Lists grow in pieces: a CMake list is a string, so each append to a
+  # long one would copy it, and configuring would take time in the square
+  # of the number of sources. Names below this directory that need no
+  # resolving take its path at once.
+  set(sources ${arg_SOURCES})
+  if(sources MATCHES "(^|;)([/\\]|[A-Za-z]:)|(^|;|[/\\])\\.\\.?([/\\]|;|$)|[/\\][/\\]")
+    set(sources "")
+    set(piece "")
+    foreach(source IN LISTS arg_SOURCES)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
+      string(REPLACE ";" "\\;" source "${source}")
+      list(APPEND piece "${source}")
+      list(LENGTH piece pieces)
+      if(pieces EQUAL 64)
+        list(APPEND sources ${piece})
+        set(piece "")
+      endif()
+    endforeach()
+    list(APPEND sources ${piece})
+  else()
+    list(TRANSFORM sources PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
+  endif()
   # The names of all the call's sources at once: from an installed step
   # program, or from the copy of its rule.
-  set(sources "")
-  foreach(source IN LISTS arg_SOURCES)
-    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
-    list(APPEND sources "${source}")
-  endforeach()
   get_target_property(step_imported ${step_program} IMPORTED)
-  set(names_options ${line_option})
-  if(check_as)
-    list(APPEND names_options CHECK)
-  endif()
+  set(names_step "")
   if(step_imported)
-    get_target_property(step_path ${step_program} LOCATION)
-    list(APPEND names_options STEP "${step_path}")
+    get_target_property(names_step ${step_program} LOCATION)
   endif()
-  _vorlix_source_names(names "${sources}" ${names_options})
+  _vorlix_source_names(answers sources "${names_step}" ${line_mode})
+  # The check's copy is written from the absolute path, with the guard
+  # given: a dotted directory does not refuse it.
+  set(check_answers "")
+  if(check_as AND NOT arg_LINE_DIRECTIVES)
+    _vorlix_source_names(check_answers sources "${names_step}" ON)
+  endif()
+  _vorlix_dotted_directory_reason(dotted)
 
-  set(stamps "")
+  set(outputs "")
   set(headers "")
+  set(claimed "")
+  set(claimed_guards "")
+  set(claimed_sources "")
   set(unit "")
+  set(list_lines "")
+  set(list_headers "")
+  set(list_sources "")
+  set(list_names "")
   set(i -1)
-  foreach(source IN LISTS sources)
+  foreach(source answer check_answer IN ZIP_LISTS sources answers check_answers)
     math(EXPR i "${i} + 1")
-    set(header "${names_HEADER_${i}}")
-    set(guard "${names_GUARD_${i}}")
-    if(names_REFUSAL_${i})
-      _vorlix_refuse(${target} "${source}" "${names_REFUSAL_${i}}")
+    if(NOT answer MATCHES "^ok\t([^\t]*)\t(.*)$")
+      string(REGEX REPLACE "^refused\t" "" refusal "${answer}")
+      _vorlix_refuse(${target} "${source}" "${refusal}")
     endif()
-    _vorlix_claim_source(${target} "${source}" ${header} ${guard} ${line_mode} state)
+    set(header "${CMAKE_MATCH_1}")
+    set(guard "${CMAKE_MATCH_2}")
+    _vorlix_claim_source()
     if(state STREQUAL "listed")
       continue()
     endif()
+    # What the end of configure looks at, in pieces (see above): the
+    # headers listed, their guard symbols and sources.
+    string(REPLACE ";" "\\;" escaped_header "${header}")
+    string(REPLACE ";" "\\;" escaped_source "${source}")
+    list(APPEND claimed "${escaped_header}")
+    list(APPEND claimed_guards "${guard}")
+    list(APPEND claimed_sources "${escaped_source}")
     # Header check: one per header of this target, also of a shared source.
     if(check_as)
-      if(names_CHECK_REFUSAL_${i})
-        _vorlix_refuse(${target} "${source}" "CHECK: ${names_CHECK_REFUSAL_${i}}")
+      if(check_answer MATCHES "^refused\t(.*)$" AND NOT CMAKE_MATCH_1 STREQUAL dotted)
+        _vorlix_refuse(${target} "${source}" "CHECK: ${CMAKE_MATCH_1}")
       endif()
       _vorlix_check_languages(${target} "${source}" "${check_as}" check_languages)
       _vorlix_check_header(${target} "${source}" ${header} ${guard} "${check_languages}"
@@ -310,21 +389,50 @@ function(vorlix_generate_headers target)
       _vorlix_header_unit(${target} "${header_dir}" "${built_programs}" unit)
     endif()
     cmake_path(GET source FILENAME file_name)
-    if(arg_LINE_DIRECTIVES)
-      set(source_options ARGUMENT "${source}")
-    else()
-      set(source_options ARGUMENT "${file_name}" SOURCE "${source}")
+    set(alone OFF)
+    if("${source}${header_dir}" MATCHES "[][\t\n\r]")
+      if(source MATCHES "[\t\n\r]")
+        # A path that no line of a list can hold: a step of its own.
+        if(arg_LINE_DIRECTIVES)
+          set(source_options ARGUMENT "${source}")
+        else()
+          set(source_options ARGUMENT "${file_name}" SOURCE "${source}")
+        endif()
+        _vorlix_add_step(output DIR "${header_dir}" HEADER ${header} ${source_options}
+                         ${line_option} EXTRA_DEPENDS "${source}" COMMENT "vorlix ${file_name}"
+                         ${step})
+        list(APPEND outputs "${output}")
+        list(APPEND headers "${header_dir}/${escaped_header}")
+        set_property(TARGET ${target} APPEND PROPERTY VORLIX_OWN_HEADERS "${escaped_header}")
+        continue()
+      endif()
+      # A name with brackets, which keep a list of CMake's from being taken
+      # apart, gets a list of steps of its own.
+      set(alone ON)
+      _vorlix_flush_step_list()
     endif()
-    _vorlix_add_step(stamp DIR "${header_dir}" HEADER ${header} ${source_options} ${line_option}
-                     EXTRA_DEPENDS "${source}" COMMENT "vorlix ${file_name}" ${step})
-    list(APPEND stamps "${stamp}")
-    list(APPEND headers "${header_dir}/${header}")
-    # The headers the header directory keeps at the end of configure.
-    set_property(TARGET ${target} APPEND PROPERTY VORLIX_OWN_HEADERS "${header}")
+    if(NOT list_headers)
+      set(list_first "${file_name}")
+      set(list_first_header "${header}")
+    endif()
+    if(arg_LINE_DIRECTIVES)
+      string(APPEND list_lines "--header\t${header}\t--\t${source}\n")
+    else()
+      string(APPEND list_lines "--source\t${source}\t--header\t${header}\t--\t${file_name}\n")
+    endif()
+    list(APPEND list_headers "${header_dir}/${escaped_header}")
+    list(APPEND list_names "${escaped_header}")
+    list(APPEND list_sources "${escaped_source}")
+    list(LENGTH list_headers listed)
+    if(alone OR listed EQUAL _vorlix_list_size)
+      _vorlix_flush_step_list()
+    endif()
   endforeach()
+  _vorlix_flush_step_list()
+  _vorlix_note_claimed()
 
-  if(stamps)
-    target_sources(${unit} PRIVATE ${stamps})
+  if(outputs)
+    target_sources(${unit} PRIVATE ${outputs})
   endif()
   if(arg_FILE_SET)
     set_property(TARGET ${target} PROPERTY VORLIX_FILE_SET_WANTED ON)

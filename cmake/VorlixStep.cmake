@@ -118,8 +118,9 @@ endfunction()
 #   [GUARD <symbol>]     the guard symbol, in place of the argument's
 #   [CHECK_COPY]         a check's copy: a trapped line fails it
 #   [UMBRELLA HEADERS <name>...]  the umbrella header including HEADERS
-# and the settings of the call (above). The stamp is DIR/HEADER.stamp, the
-# depfile (DEPFILES) the stamp's name with ".d".
+# and the settings of the call (above). The stamp (not under Ninja: see
+# _vorlix_add_step) is DIR/HEADER.stamp, the depfile (DEPFILES) the stamp's
+# name with ".d".
 function(_vorlix_step_command out_var)
   _vorlix_step_keywords(flags values lists)
   cmake_parse_arguments(PARSE_ARGV 1 arg "${flags}" "${values}" "${lists}")
@@ -148,7 +149,10 @@ function(_vorlix_step_command out_var)
   if(DEFINED arg_GENERATOR AND NOT arg_UMBRELLA)
     list(APPEND command --vorlix "${arg_GENERATOR}" --sync-dir "${arg_SYNC_DIR}")
   endif()
-  list(APPEND command --header "${arg_HEADER}" --stamp "${dir}/${arg_HEADER}.stamp")
+  list(APPEND command --header "${arg_HEADER}")
+  if(NOT arg_RELATIVE)
+    list(APPEND command --stamp "${dir}/${arg_HEADER}.stamp")
+  endif()
   if(arg_DEPFILES)
     list(APPEND command --depfile "${arg_DIR}/${arg_HEADER}.stamp.d")
   endif()
@@ -160,22 +164,50 @@ function(_vorlix_step_command out_var)
   set(${out_var} "${command}" PARENT_SCOPE)
 endfunction()
 
-# One custom command that runs a step: its stamp (DIR/HEADER.stamp) is the
-# output and the header a byproduct, so Ninja's restat and the Makefile
-# generators leave an unchanged header alone. Takes the arguments of
+# One custom command that runs a step. Under Ninja the header is its only
+# output (CMake gives the edge restat, so an unchanged header is left alone,
+# and Ninja's log tells that the source was handled); elsewhere a stamp
+# (DIR/HEADER.stamp) is the output and the header a byproduct, as the
+# Makefile generators look only at the stamp. Takes the arguments of
 # _vorlix_step_command and
 #   COMMENT <text>             what the build shows (not with QUIET)
 #   [EXTRA_DEPENDS <file>...]  more inputs (the source)
-# Sets <stamp_var> to the stamp.
-function(_vorlix_add_step stamp_var)
+# Sets <output_var> to the output.
+function(_vorlix_add_step output_var)
   _vorlix_step_keywords(flags values lists)
   cmake_parse_arguments(PARSE_ARGV 1 arg "${flags}" "${values}" "${lists}")
   _vorlix_step_command(command ${ARGN})
-  set(stamp "${arg_DIR}/${arg_HEADER}.stamp")
-  set(options "")
-  if(arg_DEPFILES)
-    list(APPEND options DEPFILE "${stamp}.d")
+  _vorlix_step_outputs("${arg_DIR}/${arg_HEADER}" "${arg_DIR}/${arg_HEADER}" ${arg_RELATIVE}
+                       ${arg_DEPFILES} output outputs)
+  _vorlix_custom_step("${command}" "${outputs}" "${arg_EXTRA_DEPENDS};${arg_DEPENDS}" ${ARGN})
+  set(${output_var} "${output}" PARENT_SCOPE)
+endfunction()
+
+# The output a build names for a step, in <output_var>, and the output
+# options of its custom command, in <options_var>: the headers (a list)
+# under Ninja, else <stamp_base>.stamp and the headers as byproducts.
+function(_vorlix_step_outputs headers stamp_base relative depfiles output_var options_var)
+  if(relative)
+    list(GET headers 0 output)
+    set(options OUTPUT ${headers})
+  else()
+    set(output "${stamp_base}.stamp")
+    set(options OUTPUT "${output}" BYPRODUCTS ${headers})
+    if(depfiles)
+      list(APPEND options DEPFILE "${output}.d")
+    endif()
   endif()
+  set(${output_var} "${output}" PARENT_SCOPE)
+  set(${options_var} "${options}" PARENT_SCOPE)
+endfunction()
+
+# The custom command of a step (or a list of steps): <command>, the output
+# options <outputs>, the inputs <depends>, and the step settings (COMMENT,
+# QUIET, CODEGEN, CHECK_COPY).
+function(_vorlix_custom_step command outputs depends)
+  _vorlix_step_keywords(flags values lists)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "${flags}" "${values}" "${lists}")
+  set(options "")
   if(arg_CODEGEN AND NOT arg_CHECK_COPY)
     list(APPEND options CODEGEN)
   endif()
@@ -183,14 +215,87 @@ function(_vorlix_add_step stamp_var)
     set(arg_COMMENT "")
   endif()
   add_custom_command(
-    OUTPUT "${stamp}"
-    BYPRODUCTS "${arg_DIR}/${arg_HEADER}"
+    ${outputs}
     COMMAND ${command}
-    DEPENDS ${arg_EXTRA_DEPENDS} ${arg_DEPENDS}
+    DEPENDS ${depends}
     COMMENT "${arg_COMMENT}"
     ${options}
     VERBATIM)
-  set(${stamp_var} "${stamp}" PARENT_SCOPE)
+endfunction()
+
+# The most header steps one step program runs, in one custom command: a
+# build edge and a process for this many headers, while an edit of one
+# source runs the steps of this many again (each a fraction of a
+# millisecond; an unchanged header is left alone).
+set(_vorlix_list_size 16)
+
+# Header steps run by one step program from a list (vorlixstep --each):
+#   DIR <dir>              the header directory
+#   LIST_DIR <dir>         where the list is written, named by its text's
+#                          hash: a new text is a new command for the build
+#                          tool, which runs it again (no input to look at)
+#   LINES <text>           the list's lines, each ended by a line end
+#   HEADERS <path>...      the headers of the lines (their paths, in DIR)
+#   FIRST_HEADER <name>    the first of them, by name
+#   SOURCES <file>...      the sources they are generated from
+#   COMMENT <text>         what the build shows
+#   [LINE_DIRECTIVES]      for every line
+# and the settings of the call. Sets <output_var> to the output that a
+# target builds the steps for (the first header, or the list's stamp).
+function(_vorlix_add_step_list output_var)
+  _vorlix_step_keywords(flags values lists)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "${flags}" "${values};LIST_DIR;LINES;FIRST_HEADER"
+                        "${lists};SOURCES")
+  string(MD5 hash "${arg_LINES}")
+  set(list "${arg_LIST_DIR}/${hash}.steps")
+  if(NOT EXISTS "${list}")
+    file(WRITE "${list}" "${arg_LINES}")
+  endif()
+  # The lists that configure wrote before and no step runs any more go at
+  # its end (_vorlix_remove_old_lists).
+  set_property(GLOBAL PROPERTY "VORLIX_LIST_${list}" ON)
+  get_property(list_dirs GLOBAL PROPERTY VORLIX_LIST_DIRS)
+  if(NOT arg_LIST_DIR IN_LIST list_dirs)
+    set_property(GLOBAL APPEND PROPERTY VORLIX_LIST_DIRS "${arg_LIST_DIR}")
+  endif()
+  set(dir "${arg_DIR}")
+  if(arg_RELATIVE)
+    file(RELATIVE_PATH dir "${CMAKE_CURRENT_BINARY_DIR}" "${arg_DIR}")
+    file(RELATIVE_PATH list "${CMAKE_CURRENT_BINARY_DIR}" "${list}")
+  endif()
+  _vorlix_step_outputs("${arg_HEADERS}" "${arg_DIR}/${arg_FIRST_HEADER}.list" ${arg_RELATIVE}
+                       ${arg_DEPFILES} output outputs)
+  set(command ${arg_TOOL} --dir "${dir}")
+  if(arg_LINE_DIRECTIVES)
+    list(APPEND command --line-directives)
+  endif()
+  if(DEFINED arg_GENERATOR)
+    list(APPEND command --vorlix "${arg_GENERATOR}" --sync-dir "${arg_SYNC_DIR}")
+  endif()
+  if(NOT arg_RELATIVE)
+    list(APPEND command --stamp "${output}")
+    if(arg_DEPFILES)
+      list(APPEND command --depfile "${output}.d")
+    endif()
+  endif()
+  list(APPEND command --each "${list}")
+  _vorlix_custom_step("${command}" "${outputs}" "${arg_SOURCES};${arg_DEPENDS}" ${ARGN})
+  set(${output_var} "${output}" PARENT_SCOPE)
+endfunction()
+
+# Removes the lists of steps that this configure did not write (CMake's
+# own files, which no step makes or records).
+function(_vorlix_remove_old_lists)
+  get_property(list_dirs GLOBAL PROPERTY VORLIX_LIST_DIRS)
+  foreach(dir IN LISTS list_dirs)
+    file(GLOB lists LIST_DIRECTORIES false "${dir}/*.steps")
+    foreach(list IN LISTS lists)
+      get_property(current GLOBAL PROPERTY "VORLIX_LIST_${list}")
+      if(NOT current)
+        file(REMOVE "${list}")
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
 
 # The step program as a command that runs while configuring, in

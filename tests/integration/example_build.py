@@ -27,8 +27,10 @@ EXPORT_EDIT = ("stats.cpp", "EXPORT Summary summarize(const Ring &ring)",
 EXPORT_EDIT_COMPILES = ["report", "stats"]
 
 # A header step as the build's verbose output shows it: vorlixstep with the
-# source argument last.
+# source argument last, or with --each the list of steps, after the
+# directory the command runs in.
 HEADER_STEP = re.compile(r"^.*\bvorlixstep\s.*--header\s.*\s(\S+)\s*$", re.M)
+STEP_LIST = re.compile(r"^(?:.*\bcd\s+(\S+)\s+&&\s+)?.*\bvorlixstep\s.*--each\s+(\S+)\s*$", re.M)
 # What vorlix and vorlixsync print, which a successful step keeps to itself.
 PROGRAM_LINES = re.compile(r"^(vorlix \S+ - header generator|\S+ -> \S+|No change\.|"
                            r"\S+ created\.|\S+__ \S+ \d+ \d+)\r?$", re.M)
@@ -106,7 +108,13 @@ class BuildLog:
 
     def __init__(self, text):
         self.text = text
-        self.generated = sorted(os.path.basename(m.group(1)) for m in HEADER_STEP.finditer(text))
+        # The sources of each step program run (one, or a list's).
+        self.step_runs = [[os.path.basename(m.group(1))] for m in HEADER_STEP.finditer(text)]
+        for m in STEP_LIST.finditer(text):
+            with open(os.path.join(m.group(1) or "", m.group(2))) as f:
+                self.step_runs.append(sorted(os.path.basename(line.split("\t")[-1])
+                                             for line in f.read().splitlines() if line))
+        self.generated = sorted(source for run in self.step_runs for source in run)
         self.program_lines = PROGRAM_LINES.findall(text)
         self.compiled = []
         self.linked = False
@@ -168,6 +176,12 @@ class IncrementalChecks:
     change recompiles that module and its includers; a build with nothing
     changed runs neither vorlix nor the compiler."""
 
+    def assert_one_step_run(self, log, source):
+        """One step program ran, for source: its step, or the list of steps
+        that holds it (whose other headers stay as they were)."""
+        self.assertEqual(len(log.step_runs), 1, log.text)
+        self.assertIn(source, log.step_runs[0], log.text)
+
     def check_incremental(self, build, source_dir, header_dir, program, tree, env, after_noop=None):
         first = BuildLog(build())
         self.assertEqual(first.generated, sorted(MODULES), first.text)
@@ -181,7 +195,7 @@ class IncrementalChecks:
         wait_for_clock_past(tree)
         edit(os.path.join(source_dir, BODY_EDIT[0]), *BODY_EDIT[1:])
         body = BuildLog(build())
-        self.assertEqual(body.generated, ["ring.c"], body.text)
+        self.assert_one_step_run(body, "ring.c")
         self.assertEqual(body.program_lines, [], body.text)
         self.assertNotIn(" updated.", body.text)
         self.assertEqual(body.compiled, ["ring"], body.text)
@@ -193,7 +207,7 @@ class IncrementalChecks:
         wait_for_clock_past(tree)
         edit(os.path.join(source_dir, EXPORT_EDIT[0]), *EXPORT_EDIT[1:])
         changed = BuildLog(build())
-        self.assertEqual(changed.generated, ["stats.cpp"], changed.text)
+        self.assert_one_step_run(changed, "stats.cpp")
         self.assertEqual(changed.program_lines, [], changed.text)
         self.assertEqual(re.findall(r"^.* updated\.$", changed.text, re.M), ["stats.h updated."],
                          changed.text)
@@ -211,7 +225,7 @@ class IncrementalChecks:
         # A header deleted by hand is written again by the next build.
         os.remove(os.path.join(header_dir, "ring.h"))
         again = BuildLog(build())
-        self.assertEqual(again.generated, ["ring.c"], again.text)
+        self.assert_one_step_run(again, "ring.c")
         self.assertEqual(again.program_lines, [], again.text)
         self.assertTrue(os.path.exists(os.path.join(header_dir, "ring.h")))
         self.assertEqual(run([program], source_dir, env), PROGRAM_OUTPUT)

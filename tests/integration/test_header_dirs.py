@@ -43,13 +43,16 @@ class RenamedSource(eb.CheckoutTest):
                 os.rename(os.path.join(source, "ring.c"), os.path.join(source, "sampler.c"))
                 eb.edit(os.path.join(source, "CMakeLists.txt"), "ring.c", "sampler.c")
                 eb.run(configure, self.tmp, self.env)
-                # What is left: the files of the sources listed now (and the
-                # step's record).
-                kept = ["report.h", "report.h.stamp", "stats.h", "stats.h.stamp"]
-                if generator != "Ninja":
-                    kept += ["report.h.stamp.d", "stats.h.stamp.d"]
-                self.assertEqual(sorted(n for n in os.listdir(header_dir)
-                                        if not n.startswith(".")), sorted(kept))
+                # What is left: the headers of the sources listed now, the
+                # stamp and depfile of their list of steps where the build
+                # tool needs them (the Makefile generators), and the step's
+                # record.
+                left = sorted(n for n in os.listdir(header_dir) if not n.startswith("."))
+                stamps = [] if generator == "Ninja" else [".list.stamp", ".list.stamp.d"]
+                self.assertEqual([n for n in left if n.endswith(".h")], ["report.h", "stats.h"])
+                self.assertEqual(sorted(n[n.index(".list"):] for n in left if ".list." in n),
+                                 stamps, left)
+                self.assertEqual(len(left), 2 + len(stamps), left)
                 incremental = eb.run(build, self.tmp, self.env, check=False)
                 self.assertRegex(incremental, r"ring\.h: No such file", incremental)
                 self.assertNotRegex(incremental, r"(?m)Built target sensor$|Linking", incremental)

@@ -1,6 +1,6 @@
 """The header step in real builds of the example (CMake with Ninja and with
 Unix Makefiles, GNU make with vorlix.mk, Meson): one vorlixstep process per header
-and no CMake or other interpreter around it, running the generator itself
+(CMake: per list of headers) and no CMake or other interpreter around it, running the generator itself
 unless the project chose one (VORLIX_GENERATOR); quiet when it succeeds, every
 line of the generator and the reason when it fails; the user's login shell
 never runs the update step.
@@ -19,6 +19,13 @@ import example_build as eb
 CMAKE = PREFIX = None
 BUILDS = ["Ninja", "Unix Makefiles", "vorlix.mk", "Meson"]
 HEADERS = ["report.h", "ring.h", "stats.h"]
+# The step programs a first build runs: CMake's steps run from one list.
+STEP_RUNS = {"Ninja": 1, "Unix Makefiles": 1, "vorlix.mk": 3, "Meson": 3}
+
+
+def step_lines(log):
+    return [line for line in log.splitlines()
+            if eb.HEADER_STEP.match(line) or eb.STEP_LIST.match(line)]
 
 
 def available(build):
@@ -67,11 +74,12 @@ class HeaderStep(eb.CheckoutTest):
                 self.setUp()
                 check(build, *self.prepare(build))
 
-    def test_one_process_per_header_and_no_interpreter(self):
+    def test_one_process_per_header_or_list_and_no_interpreter(self):
         def check(build, run, _):
             log = run(verbose=True)
-            steps = [line for line in log.splitlines() if eb.HEADER_STEP.match(line)]
-            self.assertEqual(len(steps), 3, log)
+            steps = step_lines(log)
+            self.assertEqual(len(steps), STEP_RUNS[build], log)
+            self.assertEqual(eb.BuildLog(log).generated, sorted(eb.MODULES), log)
             for line in steps:
                 # The step itself: vorlixstep, started by the build tool or
                 # its shell, with nothing in front of it but a cd (and
@@ -93,10 +101,10 @@ class HeaderStep(eb.CheckoutTest):
             self.assertEqual(eb.PROGRAM_LINES.findall(out), [], out)
             mentions = [line for line in lines if "vorlix" in line and not
                         re.search(r"Built target|Entering directory", line)]
-            # The build tool's one line per step (none for the Makefile
+            # The build tool's one line per step or list (none for the Makefile
             # generators, whose comment would cost a CMake process; Meson's
             # names the header alone).
-            expected = {"Ninja": 3, "Unix Makefiles": 0, "vorlix.mk": 3, "Meson": 0}[build]
+            expected = {"Ninja": 1, "Unix Makefiles": 0, "vorlix.mk": 3, "Meson": 0}[build]
             self.assertEqual(len(mentions), expected, out)
             if build == "Ninja":
                 self.assertTrue(all(line.startswith("[") for line in lines), out)
@@ -132,8 +140,8 @@ class HeaderStep(eb.CheckoutTest):
                             "-DCMAKE_PREFIX_PATH=" + PREFIX] + option, self.tmp, self.env)
                     build = [CMAKE, "--build", build_dir, "--verbose"]
                     log = eb.run(build, self.tmp, self.env)
-                    steps = [line for line in log.splitlines() if eb.HEADER_STEP.match(line)]
-                    self.assertEqual(len(steps), 3, log)
+                    steps = step_lines(log)
+                    self.assertEqual(len(steps), STEP_RUNS[generator], log)
                     for line in steps:
                         self.assertEqual("--vorlix " + vorlix in line, chosen, line)
                     eb.wait_for_clock_past(self.checkout)
