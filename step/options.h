@@ -11,18 +11,18 @@ enum class Mode { header, umbrella, names, clean, list };
 
 struct StepOptions {
   Mode mode = Mode::header;
-  std::string directory;               // --dir: the header directory ("" for here)
-  std::string source;                  // --source (or --link): the file read
-  bool line_directives = false;        // --line-directives
-  std::optional<std::string> guard;    // --guard
-  bool check_copy = false;             // --check-copy
-  bool record = true;                  // not --no-record
-  std::string vorlix;                  // --vorlix: the generator to run ("" in process)
-  std::string sync_directory;          // --sync-dir: first on PATH for it
-  std::string header;                  // --header
-  std::string stamp;                   // --stamp
-  std::string depfile;                 // --depfile
-  std::string each;                    // --each: a file of header steps, one a line
+  std::string directory;             // --dir: the header directory ("" for here)
+  std::string source;                // --source (or --link): the file read
+  bool line_directives = false;      // --line-directives
+  std::optional<std::string> guard;  // --guard
+  bool check_copy = false;           // --check-copy
+  bool record = true;                // not --no-record
+  std::string vorlix;                // --vorlix: the generator to run ("" in process)
+  std::string sync_directory;        // --sync-dir: first on PATH for it
+  std::string header;                // --header
+  std::string stamp;                 // --stamp
+  std::string depfile;               // --depfile
+  std::string each;                  // --each: a file of header steps, one a line
   // The headers a step's depfile names: the step's own header when empty;
   // with --each, the headers of all the list's steps (as the stamp covers them).
   std::vector<std::string> depfile_headers;
