@@ -47,8 +47,8 @@ function(_vorlix_check_options target check check_as out_var)
 endfunction()
 
 # The languages a header is checked in: its source's, or for a C source those
-# CHECK_AS names.
-function(_vorlix_check_languages target source check_as out_var)
+# CHECK_AS names; the source's own language in <language_var>.
+function(_vorlix_check_languages target source check_as out_var language_var)
   get_source_file_property(language "${source}" LANGUAGE)
   if(NOT language)
     cmake_path(GET source EXTENSION LAST_ONLY extension)
@@ -70,6 +70,93 @@ function(_vorlix_check_languages target source check_as out_var)
   else()
     set(${out_var} CXX PARENT_SCOPE)
   endif()
+  set(${language_var} ${language} PARENT_SCOPE)
+endfunction()
+
+# The options a compile of a header alone adds, for <language>, in
+# <out_var>. Line tables (DWARF 4, which GNU ld reads for its messages) let
+# the linker name the source line of a second definition. A function body in
+# a header is named where it starts, also where the compiler only sees the
+# end of input (a brace on an exported head's line). A static function of a
+# header is used by its includers, not by the check. -fno-lto: the object
+# holds the code the linker reads, not the compiler's intermediate form,
+# whatever the target's options say; -pipe: no temporary assembler file.
+function(_vorlix_check_compile_options language out_var)
+  set(options -pipe -g1 -gdwarf-4 -Wno-unused-function -fno-lto)
+  if(language STREQUAL "C" OR CMAKE_${language}_COMPILER_ID MATCHES "Clang")
+    list(APPEND options -Wmissing-prototypes)
+  else()
+    list(APPEND options -Wmissing-declarations)
+  endif()
+  set(${out_var} "${options}" PARENT_SCOPE)
+endfunction()
+
+# A word as a POSIX shell reads it, in a build tool's rule: in single
+# quotes where it needs them, "$" doubled for Ninja and make.
+function(_vorlix_rule_word word out_var)
+  if(word MATCHES "[^A-Za-z0-9_./=+:@%-]")
+    string(REPLACE "'" "'\\''" word "${word}")
+    set(word "'${word}'")
+  endif()
+  string(REPLACE "$" "$$" word "${word}")
+  set(${out_var} "${word}" PARENT_SCOPE)
+endfunction()
+
+# Whether the headers of <target>'s sources of <language> are checked in the
+# sources' own compiles (vorlixstep --compile-check in front of them, see
+# compile_check.h), in <out_var>: with GCC or Clang, a build tool that runs
+# a launcher in front of each compile (Ninja, the Makefile generators, one
+# configuration), a POSIX host, a step program whose path is known now, and
+# no unity build (whose compiles are not the sources'). Elsewhere the
+# checks are sources of their own (_vorlix_check_targets).
+function(_vorlix_check_in_compile target language step out_var)
+  get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+  get_target_property(unity ${target} UNITY_BUILD)
+  set(in_compile OFF)
+  if(NOT CMAKE_HOST_WIN32 AND NOT multi_config AND CMAKE_GENERATOR MATCHES "Ninja|Makefiles"
+     AND CMAKE_${language}_COMPILER_ID MATCHES "^(GNU|Clang|AppleClang)$" AND NOT unity)
+    _vorlix_check_launcher_command(${step} launcher)
+    if(launcher)
+      set(in_compile ON)
+    endif()
+  endif()
+  set(${out_var} ${in_compile} PARENT_SCOPE)
+endfunction()
+
+# The step program as the start of a compile rule (shell words), in
+# <out_var>: the installed one, or the one built here by its path, after
+# the emulator that runs it; "" where its path is not known while
+# configuring.
+function(_vorlix_check_launcher_command step out_var)
+  get_target_property(imported ${step} IMPORTED)
+  set(words "")
+  if(imported)
+    get_target_property(path ${step} LOCATION)
+  else()
+    get_target_property(dir ${step} RUNTIME_OUTPUT_DIRECTORY)
+    if(NOT dir)
+      get_target_property(dir ${step} BINARY_DIR)
+    endif()
+    get_target_property(name ${step} OUTPUT_NAME)
+    if(NOT name)
+      set(name ${step})
+    endif()
+    set(path "${dir}/${name}${CMAKE_EXECUTABLE_SUFFIX}")
+    if(path MATCHES "\\$<")
+      set(${out_var} "" PARENT_SCOPE)
+      return()
+    endif()
+    if(CMAKE_CROSSCOMPILING)
+      set(words ${CMAKE_CROSSCOMPILING_EMULATOR})
+    endif()
+  endif()
+  list(APPEND words "${path}")
+  set(command "")
+  foreach(word IN LISTS words)
+    _vorlix_rule_word("${word}" word)
+    string(APPEND command "${word} ")
+  endforeach()
+  set(${out_var} "${command}" PARENT_SCOPE)
 endfunction()
 
 # The OBJECT library that compiles <target>'s checks made in the current
@@ -207,7 +294,7 @@ endfunction()
 # directly, or where it is unknown or the target's options may choose
 # another machine or linker, the compiler driver with the flags that choose
 # the target machine and the target's options.
-function(_vorlix_check_link_command target language object output out_var)
+function(_vorlix_check_link_prefix target language out_var)
   separate_arguments(flags NATIVE_COMMAND
                      "${CMAKE_${language}_COMPILER_ARG1} ${CMAKE_${language}_FLAGS}")
   if(CMAKE_${language}_COMPILER_TARGET AND CMAKE_${language}_COMPILE_OPTIONS_TARGET)
@@ -235,31 +322,57 @@ function(_vorlix_check_link_command target language object output out_var)
   else()
     set(linker_command ${driver})
   endif()
-  set(${out_var} ${linker_command} -o "${output}" "${object}" "${object}" PARENT_SCOPE)
+  set(${out_var} ${linker_command} PARENT_SCOPE)
 endfunction()
 
 # Checks the header <header> (guard symbol <guard>) of <source> for
-# <target> in each of <languages>. The copy is a header step's, with #line
-# directives on the absolute source path and the real header's guard, in a
-# directory of its own; a line the leading comment copy takes or drops
-# fails it. The settings of the call's steps (VorlixStep.cmake) follow.
-function(_vorlix_check_header target source header guard languages)
-  _vorlix_check_targets(${target} objects links)
-  cmake_parse_arguments(PARSE_ARGV 5 step "QUIET" "" "")
+# <target> in each of <languages>: in the language of <source>
+# (<source_language>), where the target's compiles can carry it, in the
+# source's own compile, whose line of the check settings is appended to
+# <lines_var>; else, and in the other language, as sources of their own: a
+# copy, a header step's with #line directives on the absolute source path
+# and the real header's guard, in a directory of its own (a line the
+# leading comment copy takes or drops fails it), compiled and linked. The
+# settings of the call's steps (VorlixStep.cmake) follow.
+function(_vorlix_check_header target source header guard languages source_language step_program
+         lines_var)
+  cmake_parse_arguments(PARSE_ARGV 8 step "QUIET" "" "")
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/vorlix_check/${target}/${header}")
+  set(separate ${languages})
+  if(source_language IN_LIST languages)
+    get_property(known TARGET ${target} PROPERTY VORLIX_CHECK_IN_COMPILE_${source_language} SET)
+    if(NOT known)
+      _vorlix_check_in_compile(${target} ${source_language} ${step_program} in_compile)
+      set_property(TARGET ${target} PROPERTY VORLIX_CHECK_IN_COMPILE_${source_language}
+                   ${in_compile})
+      set_property(GLOBAL PROPERTY VORLIX_CHECK_LAUNCHER ${step_program})
+    endif()
+    get_property(in_compile TARGET ${target} PROPERTY VORLIX_CHECK_IN_COMPILE_${source_language})
+    if(in_compile)
+      set(${lines_var}
+          "${${lines_var}}module\t${source}\t${header}\t${guard}\t${source_language}\n"
+          PARENT_SCOPE)
+      list(REMOVE_ITEM separate ${source_language})
+      # The checks of its other language, apart from the copy of the compile.
+      set(dir "${dir}/separate")
+    endif()
+  endif()
+  if(NOT separate)
+    return()
+  endif()
+  _vorlix_check_targets(${target} objects links)
   file(MAKE_DIRECTORY "${dir}")
   cmake_path(GET source FILENAME file_name)
   _vorlix_add_step(copy_stamp DIR "${dir}" HEADER ${header} ARGUMENT "${source}"
                    LINE_DIRECTIVES GUARD ${guard} CHECK_COPY EXTRA_DEPENDS "${source}"
                    COMMENT "vorlix -L ${file_name} (check copy)" ${ARGN})
   target_sources(${objects} PRIVATE "${copy_stamp}")
-  set_property(TARGET ${target} APPEND PROPERTY VORLIX_CHECKED_HEADERS ${header})
   set(link_comment "check ${header}")
   if(step_QUIET)
     set(link_comment "")
   endif()
 
-  foreach(language IN LISTS languages)
+  foreach(language IN LISTS separate)
     if(language STREQUAL "C")
       set(extension c)
     else()
@@ -274,20 +387,7 @@ function(_vorlix_check_header target source header guard languages)
       set_source_files_properties("${check_source}" PROPERTIES LANGUAGE ${language})
       continue()
     endif()
-    # Line tables (DWARF 4, which GNU ld reads for its messages) let the
-    # linker name the source line of a second definition. A function body in
-    # a header is named where it starts, also where the compiler only sees
-    # the end of input (a brace on an exported head's line). A static
-    # function of a header is used by its includers, not by the check.
-    # -fno-lto: the object holds the code the linker reads, not the
-    # compiler's intermediate form, whatever the target's options say;
-    # -pipe: no temporary assembler file.
-    set(options -pipe -g1 -gdwarf-4 -Wno-unused-function -fno-lto)
-    if(language STREQUAL "C" OR compiler_id MATCHES "Clang")
-      list(APPEND options -Wmissing-prototypes)
-    else()
-      list(APPEND options -Wmissing-declarations)
-    endif()
+    _vorlix_check_compile_options(${language} options)
     set_source_files_properties("${check_source}" PROPERTIES
                                 LANGUAGE ${language} COMPILE_OPTIONS "${options}")
     # Ninja and the Makefile generators with one configuration place an
@@ -295,9 +395,10 @@ function(_vorlix_check_header target source header guard languages)
     # object is picked from $<TARGET_OBJECTS>, which costs the generate step
     # time in the square of the number of headers (37 s for 1000).
     get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+    file(RELATIVE_PATH below "${CMAKE_CURRENT_BINARY_DIR}" "${check_source}")
     if(CMAKE_GENERATOR MATCHES "Ninja|Makefiles" AND NOT multi_config)
-      string(CONCAT object "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${objects}.dir/vorlix_check/"
-                    "${target}/${header}/check.${extension}${CMAKE_${language}_OUTPUT_EXTENSION}")
+      string(CONCAT object "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${objects}.dir/"
+                    "${below}${CMAKE_${language}_OUTPUT_EXTENSION}")
     else()
       string(REGEX REPLACE "([][.^$*+?(){}|\\])" "\\\\\\1" header_pattern "${header}")
       set(object "$<FILTER:$<TARGET_OBJECTS:${objects}>,INCLUDE,/${header_pattern}/check\\.${extension}\\.o(bj)?$>")
@@ -307,14 +408,60 @@ function(_vorlix_check_header target source header guard languages)
     if(link_comment)
       set(link_comment "check ${header} as ${language}")
     endif()
-    _vorlix_check_link_command(${target} ${language} "${object}" "${linked}" link_command)
+    _vorlix_check_link_prefix(${target} ${language} link_command)
     add_custom_command(
       OUTPUT "${linked}"
-      COMMAND ${link_command}
+      COMMAND ${link_command} -o "${linked}" "${object}" "${object}"
       DEPENDS "${object}"
       COMMENT "${link_comment}"
       COMMAND_EXPAND_LISTS
       VERBATIM)
     target_sources(${links} PRIVATE "${linked}")
   endforeach()
+endfunction()
+
+# The checks of <target> in its sources' own compiles, once the whole
+# project is configured (the target's options, its later calls): the
+# settings vorlixstep --compile-check reads (compile_check.h), generated
+# with the target's options, and the launcher in front of every compile of
+# the target, before the one the target, its directory or the project had.
+function(_vorlix_check_settings target list_dir)
+  get_property(modules TARGET ${target} PROPERTY VORLIX_CHECK_MODULES)
+  if(NOT modules)
+    return()
+  endif()
+  get_property(launcher GLOBAL PROPERTY VORLIX_CHECK_LAUNCHER)
+  get_property(check_dirs TARGET ${target} PROPERTY VORLIX_CHECK_DIRS)
+  list(GET check_dirs 0 check_dir)
+  file(MAKE_DIRECTORY "${check_dir}")
+  set(content "vorlix check settings 1\ndir\t${check_dir}\n")
+  foreach(language IN ITEMS C CXX)
+    get_property(in_compile TARGET ${target} PROPERTY VORLIX_CHECK_IN_COMPILE_${language})
+    if(in_compile)
+      _vorlix_check_compile_options(${language} options)
+      list(JOIN options "\t" options)
+      _vorlix_check_link_prefix(${target} ${language} link)
+      string(APPEND content "compiler\t${language}\t${CMAKE_${language}_COMPILER_ID}\n"
+                            "options\t${language}\t${options}\n"
+                            "link\t${language}\t${link}\n")
+    endif()
+  endforeach()
+  string(APPEND content "${modules}")
+  set(settings "${list_dir}/${target}.check")
+  file(GENERATE OUTPUT "${settings}" CONTENT "${content}" TARGET ${target})
+  # Before any launcher of the target's, its directory's or the project's:
+  # the check runs the rest as the compile.
+  get_target_property(before ${target} RULE_LAUNCH_COMPILE)
+  if(NOT before)
+    get_target_property(target_dir ${target} SOURCE_DIR)
+    get_property(before DIRECTORY "${target_dir}" PROPERTY RULE_LAUNCH_COMPILE)
+  endif()
+  if(NOT before)
+    get_property(before GLOBAL PROPERTY RULE_LAUNCH_COMPILE)
+  endif()
+  _vorlix_check_launcher_command(${launcher} command)
+  _vorlix_rule_word("${settings}" settings_word)
+  string(CONCAT command "${command}--compile-check --settings ${settings_word} "
+                "--source <SOURCE> --object <OBJECT> --language <LANGUAGE> -- ${before}")
+  set_property(TARGET ${target} PROPERTY RULE_LAUNCH_COMPILE "${command}")
 endfunction()

@@ -8,6 +8,7 @@
 #include "paths.h"
 #include "report.h"
 #include "settings.h"
+#include "small_file.h"
 #include "step_outputs.h"
 #include "trapped.h"
 
@@ -23,6 +24,22 @@ std::string check_header_names(const StepOptions& options) {
            derived;
   return "";
 }
+
+namespace {
+
+// A check copy that a module's own compile takes first: after the header,
+// EXPORT is defined as the module defines it, so that the module's export
+// blocks, which the header holds, are not compiled twice.
+std::string define_export_at_end(const std::string& temporary) {
+  std::string text;
+  if (platform::Error error = read_small_file(temporary, &text))
+    return failure_text("cannot read " + temporary, error);
+  if (platform::Error error = write_small_file(temporary, text + "#define EXPORT\r\n"))
+    return failure_text("cannot write " + temporary, error);
+  return "";
+}
+
+}  // namespace
 
 int run_header_step(const StepOptions& options) {
   const std::string& source_argument = options.arguments[0];
@@ -60,6 +77,10 @@ int run_header_step(const StepOptions& options) {
   }
   std::string noted;
   request.before_update = [&](const std::string& temporary) {
+    if (options.define_export) {
+      noted = define_export_at_end(temporary);
+      if (!noted.empty()) return platform::error_number(EIO);
+    }
     noted = outputs.note_candidate(temporary);
     return noted.empty() ? platform::Error{} : platform::error_number(EIO);
   };

@@ -14,6 +14,8 @@
 //   vorlixstep --clean [--keep HEADER]... [--keep-file FILE] [--] DIR...
 //   vorlixstep --list [--] DIR...
 //       remove, or list, what the steps recorded in DIR and below
+//   vorlixstep --compile-check --settings FILE --source FILE ... -- COMMAND...
+//       a compile of a target whose headers are checked, with the check
 //
 // Exit status: 0 success, 1 the step failed, 2 a command line it cannot use
 // (the reason and the usage on standard error).
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "clean_list.h"
+#include "compile_check.h"
 #include "each.h"
 #include "header_step.h"
 #include "names.h"
@@ -60,6 +63,8 @@ int main(int argc, char** argv) {
       return vorlixstep::run_clean(options);
     case vorlixstep::Mode::list:
       return vorlixstep::run_list(options);
+    case vorlixstep::Mode::compile_check:
+      return vorlixstep::run_compile_check(options);
   }
   return 2;
 }

@@ -17,7 +17,9 @@ const char kUsage[] =
     "                  [--stamp FILE [--depfile FILE]] [--] HEADER...\n"
     "       vorlixstep --names [--line-directives] [--] SOURCE...\n"
     "       vorlixstep --clean [--keep HEADER]... [--keep-file FILE] [--] DIR...\n"
-    "       vorlixstep --list [--] DIR...\n";
+    "       vorlixstep --list [--] DIR...\n"
+    "       vorlixstep --compile-check --settings FILE --source FILE --object FILE\n"
+    "                  --language LANGUAGE -- COMPILE-COMMAND...\n";
 
 namespace {
 
@@ -33,6 +35,7 @@ constexpr ModeOption kModeOptions[] = {
     {"--names", Mode::names},
     {"--clean", Mode::clean},
     {"--list", Mode::list},
+    {"--compile-check", Mode::compile_check},
 };
 
 // An option and the modes that take it; a value option fills text (or
@@ -46,7 +49,7 @@ struct Option {
 };
 const Option kOptions[] = {
     {"--dir", kStepModes, &StepOptions::directory},
-    {"--source", bit(Mode::header), &StepOptions::source},
+    {"--source", bit(Mode::header) | bit(Mode::compile_check), &StepOptions::source},
     {"--link", bit(Mode::header), &StepOptions::source},  // the older spelling
     {"--line-directives", bit(Mode::header) | bit(Mode::names), nullptr,
      &StepOptions::line_directives},
@@ -61,6 +64,9 @@ const Option kOptions[] = {
     {"--each", bit(Mode::header), &StepOptions::each},
     {"--keep", bit(Mode::clean), nullptr, nullptr, &StepOptions::keep},
     {"--keep-file", bit(Mode::clean), &StepOptions::keep_file},
+    {"--settings", bit(Mode::compile_check), &StepOptions::settings},
+    {"--object", bit(Mode::compile_check), &StepOptions::object},
+    {"--language", bit(Mode::compile_check), &StepOptions::language},
 };
 
 const Option* find_option(std::string_view name) {
@@ -185,6 +191,12 @@ std::string parse_options(const std::vector<std::string>& arguments, StepOptions
     case Mode::umbrella:
       return check_step(*options, given);
     case Mode::names:
+      return "";
+    case Mode::compile_check:
+      for (const char* needed : {"--settings", "--source", "--object", "--language"})
+        if (std::find(given.begin(), given.end(), needed) == given.end())
+          return std::string(needed) + " is missing";
+      if (options->arguments.empty()) return "no compile command";
       return "";
     case Mode::clean:
     case Mode::list:

@@ -173,17 +173,21 @@ all: $(TRAP).o
 """
 
 # What the six-module project's first build checks, header by header: the
-# headers of C sources as C and as C++.
+# headers of C sources as C and as C++. CMake checks each header in its
+# source's language within the source's own compile: the separate checks
+# left are those of the C headers as C++.
 SIX_CHECKS = {"vec.h": 2, "strbuf.h": 2, "config.h": 2, "parse.h": 1, "eval.h": 1,
               "report.h": 1}
+SIX_CMAKE_CHECKS = {"vec.h": 1, "strbuf.h": 1, "config.h": 1}
 SIX_MODULES = ["config", "eval", "main", "parse", "report", "strbuf", "vec"]
 SIX_OUTPUT = "10 from 7 characters in 8 columns\n"
 # A line added at the top of a body moves every export after it.
 SIX_BODY_EDIT = ("vec.c", "    vec->items = NULL;\n", "    /* empty */\n    vec->items = NULL;\n")
 
-CHECK_COMPILE = re.compile(r"\s-o\s+\S*?([^\s/]+\.h)/check[-.][^\s/]*\.o(?:\s|$)")
+# CMake's checks apart from the compiles of the modules lie in separate/.
+CHECK_COMPILE = re.compile(r"\s-o\s+\S*?([^\s/]+\.h)/(?:separate/)?check[-.][^\s/]*\.o(?:\s|$)")
 # CMake names the link linked-C.r, vorlix.mk linked-C.o.
-CHECK_LINK = re.compile(r"\s-o\s+\S*?([^\s/]+\.h)/linked-[A-Z]+\.[or](?:\s|$)")
+CHECK_LINK = re.compile(r"\s-o\s+\S*?([^\s/]+\.h)/(?:separate/)?linked-[A-Z]+\.[or](?:\s|$)")
 # A message at a line of a generated header rather than of its source.
 IN_HEADER = re.compile(r"vorlix_headers/\S+\.h:\d+")
 
@@ -196,6 +200,8 @@ class Checks:
         self.compiled = collections.Counter()
         self.linked = collections.Counter()
         self.modules = []
+        # The modules compiled with the check in their compile.
+        self.in_compile = []
         for line in text.splitlines():
             compiled = CHECK_COMPILE.search(line)
             linked = CHECK_LINK.search(line)
@@ -207,7 +213,10 @@ class Checks:
                 objects = eb.OBJECT.findall(line)
                 if objects:
                     self.modules.append(eb.module_of(objects[0]))
+                    if "vorlixstep --compile-check " in line:
+                        self.in_compile.append(eb.module_of(objects[0]))
         self.modules.sort()
+        self.in_compile.sort()
 
 
 def run_status(command, cwd, env):
@@ -413,11 +422,15 @@ class SixModules(unittest.TestCase):
         shutil.copy(os.path.join(eb.REPO, "vorlix.mk"), root)
         return os.path.join(root, "project")
 
-    def check_builds(self, build, source, program):
+    def check_builds(self, build, source, program, separate, in_compile):
+        """separate: the checks the first build runs apart from the
+        modules' compiles; in_compile: whether the modules' compiles check
+        their headers."""
         first = Checks(build())
-        self.assertEqual(dict(first.compiled), SIX_CHECKS, first.text)
-        self.assertEqual(dict(first.linked), SIX_CHECKS, first.text)
+        self.assertEqual(dict(first.compiled), separate, first.text)
+        self.assertEqual(dict(first.linked), separate, first.text)
         self.assertEqual(first.modules, SIX_MODULES, first.text)
+        self.assertEqual(first.in_compile, SIX_MODULES if in_compile else [], first.text)
         self.assertEqual(eb.run([program], source, self.env), SIX_OUTPUT)
 
         noop = Checks(build())
@@ -428,8 +441,9 @@ class SixModules(unittest.TestCase):
         eb.wait_for_clock_past(os.path.dirname(source))
         eb.edit(os.path.join(source, SIX_BODY_EDIT[0]), *SIX_BODY_EDIT[1:])
         body = Checks(build())
-        self.assertEqual(dict(body.compiled), {"vec.h": 2}, body.text)
-        self.assertEqual(dict(body.linked), {"vec.h": 2}, body.text)
+        vec = {"vec.h": separate["vec.h"]}
+        self.assertEqual(dict(body.compiled), vec, body.text)
+        self.assertEqual(dict(body.linked), vec, body.text)
         self.assertEqual(body.modules, ["vec"], body.text)
         self.assertEqual(eb.run([program], source, self.env), SIX_OUTPUT)
 
@@ -442,7 +456,7 @@ class SixModules(unittest.TestCase):
         def build():
             return eb.run([CMAKE, "--build", build_dir, "-j4", "--verbose"], self.tmp, self.env)
 
-        self.check_builds(build, source, os.path.join(build_dir, "app"))
+        self.check_builds(build, source, os.path.join(build_dir, "app"), SIX_CMAKE_CHECKS, True)
         # The build's headers have no #line; the check's copy has the real
         # guard and #line directives naming the source.
         with open(os.path.join(build_dir, "vorlix_headers", "app", "vec.h"), "rb") as f:
@@ -465,7 +479,7 @@ class SixModules(unittest.TestCase):
             self.assertEqual(run_status(command + ["-q"], source, self.env), (0, ""))
             return text
 
-        self.check_builds(build, source, "./app")
+        self.check_builds(build, source, "./app", SIX_CHECKS, False)
 
     def test_checked_builds(self):
         runs = [(self.cmake, "Unix Makefiles"), (self.make,)]

@@ -190,9 +190,13 @@ add_subdirectory(sub)
                 self.assertEqual(sorted(n for n in os.listdir(header_dir) if n.endswith(".h")),
                                  ["first.h", "more.h"])
                 out = eb.run([CMAKE, "--build", build_dir, "--verbose"], tmp, env)
-                # Both headers were checked.
-                for header in ("first.h", "more.h"):
-                    self.assertRegex(out, r"-o \S*%s/linked-C\.r" % re.escape(header), out)
+                # Both headers were checked, in their sources' compiles, with
+                # copies in the target's one check directory.
+                for module in ("first", "more"):
+                    self.assertRegex(out, r"vorlixstep --compile-check .*-o \S*/%s\.c\.o " % module,
+                                     out)
+                    self.assertTrue(os.path.exists(os.path.join(
+                        build_dir, "vorlix_check", "app", module + ".h", module + ".h")))
                 self.assertEqual(eb.run([os.path.join(build_dir, "app")], tmp, env), "3\n")
 
 
