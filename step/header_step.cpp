@@ -29,12 +29,31 @@ namespace {
 
 // A check copy that a module's own compile takes first: after the header,
 // EXPORT is defined as the module defines it, so that the module's export
-// blocks, which the header holds, are not compiled twice.
+// blocks, which the header holds, are not compiled twice. A definition in
+// one of those blocks is then compiled once, where only a link of two
+// includers would see it: within the copy, a function (a variable, where
+// the compiler tells) defined without a declaration before it is an error.
+constexpr std::string_view kCopyStart =
+    "#pragma GCC diagnostic push\r\n"
+    "#if defined(__clang__)\r\n"
+    "#pragma clang diagnostic error \"-Wmissing-prototypes\"\r\n"
+    "#pragma clang diagnostic error \"-Wmissing-variable-declarations\"\r\n"
+    "#elif defined(__cplusplus)\r\n"
+    "#pragma GCC diagnostic error \"-Wmissing-declarations\"\r\n"
+    "#else\r\n"
+    "#pragma GCC diagnostic error \"-Wmissing-prototypes\"\r\n"
+    "#endif\r\n"
+    "#if !defined(__clang__) && defined(__GNUC__) && __GNUC__ >= 14\r\n"
+    "#pragma GCC diagnostic error \"-Wmissing-variable-declarations\"\r\n"
+    "#endif\r\n";
+constexpr std::string_view kCopyEnd = "#pragma GCC diagnostic pop\r\n#define EXPORT\r\n";
+
 std::string define_export_at_end(const std::string& temporary) {
   std::string text;
   if (platform::Error error = read_small_file(temporary, &text))
     return failure_text("cannot read " + temporary, error);
-  if (platform::Error error = write_small_file(temporary, text + "#define EXPORT\r\n"))
+  std::string copy = std::string(kCopyStart) + text + std::string(kCopyEnd);
+  if (platform::Error error = write_small_file(temporary, copy))
     return failure_text("cannot write " + temporary, error);
   return "";
 }

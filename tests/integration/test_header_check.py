@@ -5,8 +5,11 @@ VORLIX_CHECK and vorlix-check.
   goes unnoticed without the check (the build succeeds) and fails the check
   with a message at the source file (absolute path) and the line of the
   mistake; the spelling the README recommends passes. With GCC and Clang
-  (CMake) and with GNU make. CMake's checks link with the linker itself, and
-  through the compiler driver where the target's options may choose another
+  (CMake) in every module shape (plain C and C++, the two-block extern "C"
+  modules, checked as C++ too, and namespace modules), and with GNU make.
+  CMake checks a plain module's header in the module's own compile, the
+  other shapes' apart from it, linked with the linker itself, or through
+  the compiler driver where the target's options may choose another
   linker.
 - A module whose first line, or whose line right after the leading
   comment, is an EXPORT line or opens an export block gets the step's
@@ -45,7 +48,7 @@ typedef struct IntVec { int *items; int size; } IntVec;
 #define EXPORT
 
 EXPORT IntVec *vec_new(void) {
-    return calloc(1, sizeof(IntVec));
+    return (IntVec *)calloc(1, sizeof(IntVec));
 }
 
 EXPORT int vec_size(const IntVec *vec)
@@ -112,10 +115,62 @@ struct Stack
 
 EXPORT Stack *stack_new(void)
 {
-    return calloc(1, sizeof(Stack));
+    return (Stack *)calloc(1, sizeof(Stack));
 }
 """, "EXPORT void stack_free(Stack *stack)", None),
 }
+
+# Traps in modules whose own compile takes the check copy first (plain
+# shapes): a type without its include, a storage class, a function defined
+# in the export block.
+TRAPS.update({
+    "late": ("""/* late.c - a log file */
+
+#define EXPORT
+#include <stdio.h>
+
+EXPORT FILE *late_open(const char *name)
+{
+    return fopen(name, "a");
+}
+""", "EXPORT FILE *late_open", ("#define EXPORT\n#include <stdio.h>\n",
+                                "#ifndef EXPORT\n#include <stdio.h>\n#endif\n#define EXPORT\n")),
+    "storage": ("""/* storage.c - a counter */
+
+#define EXPORT
+
+EXPORT static int storage_next(void)
+{
+    return 1;
+}
+""", "EXPORT static int storage_next", ("EXPORT static int", "EXPORT int")),
+    "block": ("""/* block.c - a helper in the block */
+
+#ifndef EXPORT
+int block_helper(void) { return 2; }
+#endif
+#define EXPORT
+
+EXPORT int block_value(void)
+{
+    return block_helper();
+}
+""", "int block_helper(void)", ("int block_helper", "static inline int block_helper")),
+})
+# C++ only: a keyword the rules do not copy (C has no constexpr).
+CXX_TRAPS = {
+    "constexpr": ("""// constexpr.cpp - a limit
+
+#define EXPORT
+
+EXPORT constexpr int constexpr_limit = 10;
+""", "EXPORT constexpr int", ("EXPORT constexpr int constexpr_limit = 10;",
+                              "#undef EXPORT\n#ifndef EXPORT\nconstexpr int constexpr_limit = 10;"
+                              "\n#endif\n#define EXPORT")),
+}
+# Traps that are none in C++: a const object there is the module's own, and
+# a variable of an unnamed struct has no linkage of its own with Clang.
+C_ONLY = {"constant", "initialised"}
 
 # The stack with its type first, as the README recommends.
 GOOD_ORDER = """/* order.c - a stack of ints */
@@ -137,28 +192,80 @@ EXPORT void stack_free(Stack *stack)
 
 EXPORT Stack *stack_new(void)
 {
-    return calloc(1, sizeof(Stack));
+    return (Stack *)calloc(1, sizeof(Stack));
 }
 """
 
-TRAP_PROJECT = """cmake_minimum_required(VERSION 3.20)
-project(traps LANGUAGES C)
-find_package(vorlix 1 REQUIRED)
-foreach(trap IN ITEMS {traps})
-  add_library(${{trap}} STATIC ${{trap}}.c)
-  vorlix_generate_headers(${{trap}} SOURCES ${{trap}}.c CHECK)
-  add_library(good_${{trap}} STATIC good/${{trap}}.c)
-  vorlix_generate_headers(good_${{trap}} SOURCES good/${{trap}}.c CHECK)
-endforeach()
-# The same sources without the check: every one of them builds.
-add_library(unchecked STATIC {sources})
-vorlix_generate_headers(unchecked SOURCES {sources})
-# A body trap whose target's options may choose another linker: its check
-# links through the compiler driver.
-add_library(driver_body STATIC body.c)
-target_compile_options(driver_body PRIVATE -fuse-ld=bfd)
-vorlix_generate_headers(driver_body SOURCES body.c CHECK)
-"""
+# The module shapes the traps are checked in: the file's suffix and what
+# its two blocks open and close (plain: none). The extern "C" modules'
+# headers are checked as C++ too.
+SHAPES = {
+    "plain": (".c", None),
+    "extern-c": (".c", ('#ifdef __cplusplus\nextern "C" {\n#endif\n', "#ifdef __cplusplus\n}\n#endif\n")),
+    "plain-cxx": (".cpp", None),
+    "namespace": (".cpp", ("namespace traps {\n", "} // namespace traps\n")),
+}
+# The traps whose module's own compile takes the check copy in a plain
+# shape (the others are checked apart from it).
+FUSED_TRAPS = {"late", "storage", "block", "constexpr"}
+
+
+def shaped(text, shape):
+    """The module text in the shape: the opening at the end of the export
+    block right before the first "#define EXPORT" (or in a block of its own
+    there), the closing in a block after "#undef EXPORT" at the end."""
+    suffix, blocks = SHAPES[shape]
+    if blocks is None:
+        return text
+    opening, closing = blocks
+    lines = text.splitlines(keepends=True)
+    define = lines.index("#define EXPORT\n")
+    if lines[define - 1] == "#endif\n":
+        lines.insert(define - 1, opening)
+    else:
+        lines.insert(define, "#ifndef EXPORT\n" + opening + "#endif\n")
+    return "".join(lines) + "\n#undef EXPORT\n#ifndef EXPORT\n" + closing + "#endif\n"
+
+
+def shape_traps(shape):
+    """The traps of a shape: name: (text, line start, good text)."""
+    suffix = SHAPES[shape][0]
+    traps = {name: trap for name, trap in TRAPS.items()
+             if suffix == ".c" or name not in C_ONLY}
+    if suffix == ".cpp":
+        traps.update(CXX_TRAPS)
+    return {name: (shaped(text, shape), line, shaped(good_text(name, text, replacement), shape))
+            for name, (text, line, replacement) in traps.items()}
+
+
+def trap_project(directory):
+    """Writes every trap in every shape, with its good spelling, and a
+    CMakeLists.txt with a checked target for each (SHAPE_TRAP, good_SHAPE_TRAP),
+    the same sources unchecked, and a definition trap whose target's options
+    may choose another linker (its check links through the compiler driver)."""
+    lines = ["cmake_minimum_required(VERSION 3.20)", "project(traps LANGUAGES C CXX)",
+             "find_package(vorlix 1 REQUIRED)"]
+    unchecked = []
+    for shape, (suffix, _) in SHAPES.items():
+        check = "CHECK_AS C CXX" if shape == "extern-c" else "CHECK"
+        for name, (text, _, good) in shape_traps(shape).items():
+            source = "%s/%s%s" % (shape, name, suffix)
+            write(os.path.join(directory, source), text)
+            write(os.path.join(directory, shape, "good", name + suffix), good)
+            for target, path in (("%s_%s" % (shape, name), source),
+                                 ("good_%s_%s" % (shape, name), "%s/good/%s%s" % (shape, name, suffix))):
+                lines += ["add_library(%s STATIC %s)" % (target, path),
+                          "vorlix_generate_headers(%s SOURCES %s %s)" % (target, path, check)]
+            unchecked.append(source)
+    for number, source in enumerate(unchecked):
+        lines += ["add_library(unchecked_%d STATIC %s)" % (number, source),
+                  "vorlix_generate_headers(unchecked_%d SOURCES %s)" % (number, source)]
+    lines += ["add_library(driver_constant STATIC plain/constant.c)",
+              "target_compile_options(driver_constant PRIVATE -fuse-ld=bfd)",
+              "vorlix_generate_headers(driver_constant SOURCES plain/constant.c CHECK)"]
+    write(os.path.join(directory, "CMakeLists.txt"), "\n".join(lines) + "\n")
+    return ["unchecked_%d" % n for n in range(len(unchecked))]
+
 
 # The partial link of a check: the linker run directly, with its emulation,
 # or the compiler driver.
@@ -239,12 +346,16 @@ def line_of(text, line_start):
     raise AssertionError(line_start)
 
 
-def good_source(name):
-    text, _, replacement = TRAPS[name]
+def good_text(name, text, replacement):
     if replacement is None:
         return GOOD_ORDER
     assert replacement[0] in text, name
     return text.replace(replacement[0], replacement[1], 1)
+
+
+def good_source(name):
+    text, _, replacement = TRAPS[name]
+    return good_text(name, text, replacement)
 
 
 def write_traps(directory):
@@ -266,36 +377,43 @@ class TrapChecks(unittest.TestCase):
     def cmake_traps(self, compilers, generator, directory, failures):
         """Builds the trap project with compilers and generator, in directory."""
         try:
-            write_traps(directory)
-            sources = " ".join(name + ".c" for name in TRAPS)
-            write(os.path.join(directory, "CMakeLists.txt"),
-                  TRAP_PROJECT.format(traps=" ".join(TRAPS), sources=sources))
+            unchecked = trap_project(directory)
             build = os.path.join(directory, "build")
+            cxx = compilers.replace("gcc", "g++").replace("clang", "clang++")
             eb.run([CMAKE, "-S", directory, "-B", build, "-G", generator,
-                    "-DCMAKE_PREFIX_PATH=" + PREFIX, "-DCMAKE_C_COMPILER=" + compilers],
-                   self.tmp, self.env)
-            eb.run([CMAKE, "--build", build, "--target", "unchecked"], self.tmp, self.env)
-            for name in list(TRAPS) + ["driver_body"]:
-                trap = name.replace("driver_", "")
-                source = os.path.join(directory, trap + ".c")
-                status, out = run_status([CMAKE, "--build", build, "--target", name, "--verbose"],
-                                         self.tmp, self.env)
+                    "-DCMAKE_PREFIX_PATH=" + PREFIX, "-DCMAKE_C_COMPILER=" + compilers,
+                    "-DCMAKE_CXX_COMPILER=" + cxx], self.tmp, self.env)
+            eb.run([CMAKE, "--build", build, "-j4", "--target"] + unchecked, self.tmp, self.env)
+            cases = [(shape, name, trap) for shape in SHAPES
+                     for name, trap in shape_traps(shape).items()]
+            cases.append(("plain", "constant", shape_traps("plain")["constant"]))
+            for number, (shape, name, (text, line_start, _)) in enumerate(cases):
+                target = "driver_constant" if number == len(cases) - 1 else shape + "_" + name
+                source = os.path.join(directory, shape, name + SHAPES[shape][0])
+                status, out = run_status([CMAKE, "--build", build, "--target", target,
+                                          "--verbose"], self.tmp, self.env)
                 try:
                     self.assertNotEqual(status, 0, out)
-                    self.assert_names_the_line(out, source, trap)
-                    if trap in ("body", "constant", "initialised"):
-                        # Definitions, which the link shows.
-                        link = DRIVER_LINK if name.startswith("driver_") else DIRECT_LINK
+                    self.assertIn("%s:%d:" % (source, line_of(text, line_start)), out)
+                    # The modules' own compiles check the plain shapes'
+                    # headers; the others' are checked apart.
+                    if name in FUSED_TRAPS and SHAPES[shape][1] is None:
+                        self.assertNotIn("fails its check", out)
+                    else:
+                        self.assertRegex(out, r"fails its check|/separate/check\.", out)
+                    if compilers == "gcc" and shape == "plain" and name in ("constant",
+                                                                            "initialised"):
+                        # Definitions of variables, which GCC's link shows.
+                        link = DRIVER_LINK if target.startswith("driver_") else DIRECT_LINK
                         self.assertRegex(out, link)
                     self.assertIsNone(IN_HEADER.search(out), out)
-                    # The header of the source's first target.
-                    with open(os.path.join(build, "vorlix_headers", trap, trap + ".h"),
-                              "rb") as f:
+                    with open(os.path.join(build, "vorlix_headers", target,
+                                           name + ".h"), "rb") as f:
                         self.assertNotIn(b"#line", f.read())
                 except AssertionError as failure:
-                    failures.append("%s, %s: %s" % (compilers, name, failure))
-            eb.run([CMAKE, "--build", build, "--target"] + ["good_" + n for n in TRAPS],
-                   self.tmp, self.env)
+                    failures.append("%s, %s: %s" % (compilers, target, failure))
+            goods = ["good_%s_%s" % (shape, name) for shape in SHAPES for name in shape_traps(shape)]
+            eb.run([CMAKE, "--build", build, "-j4", "--target"] + goods, self.tmp, self.env)
         except AssertionError as failure:
             failures.append("%s: %s" % (compilers, failure))
 
@@ -463,7 +581,7 @@ class SixModules(unittest.TestCase):
             self.assertNotIn(b"#line", f.read())
         with open(os.path.join(build_dir, "vorlix_check", "app", "vec.h", "vec.h"), "rb") as f:
             copy = f.read()
-        self.assertTrue(copy.startswith(b"#ifndef VEC_H\r\n#define VEC_H\r\n"), copy[:40])
+        self.assertIn(b"\r\n#ifndef VEC_H\r\n#define VEC_H\r\n", copy)
         vec = os.path.join(source, "vec.c")
         with open(vec) as f:
             line = line_of(f.read(), "EXPORT void vec_free")
