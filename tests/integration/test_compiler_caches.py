@@ -37,17 +37,29 @@ def ccache_supports_print_stats():
     return b"--print-stats" in r.stdout
 
 
-def scale_project(parent, name):
-    """The scale benchmark's project of SCALE_MODULES modules, built with the
-    CMake function, under parent/name."""
+def make_project():
     sys.path.insert(0, os.path.join(eb.REPO, "bench", "scale"))
     try:
         import make_project as mp
     finally:
         sys.path.pop(0)
+    return mp
+
+
+def scale_project(parent, name, variant="gen"):
+    """The scale benchmark's project of SCALE_MODULES modules, built with the
+    CMake function (variant check: with its header check), under parent/name."""
     root = os.path.join(parent, name)
-    mp.write_variant(root, "gen", SCALE_MODULES, PREFIX)
+    make_project().write_variant(root, variant, SCALE_MODULES, PREFIX)
     return root
+
+
+def separately_checked():
+    """The scale project's modules whose headers are checked apart from
+    their compiles (the two-block shapes): each such check is a compile of
+    its own, through the cache too."""
+    mp = make_project()
+    return sum(1 for i in range(SCALE_MODULES) if mp.shape_of(i) in ("extern-c", "namespace"))
 
 
 def object_files(build_dir):
@@ -210,6 +222,29 @@ class CcacheBuild(unittest.TestCase):
         self.assertEqual(counts, (compiles, 0, 0), output[-2000:])
         counts, output = self.build(two, os.path.join(two, "build"), example=False)
         self.assertEqual(counts, (compiles, 0, 0), output[-2000:])
+
+    def test_checked_modules_hit_as_they_do_unchecked(self):
+        """With CHECK a plain module's compile takes its header's check copy,
+        whose #line directives name the checkout: after rm -rf every compile
+        is a direct hit; in a second checkout a preprocessed one, as ccache
+        hashes the line markers' paths relative to the base directory. The
+        checks apart from the compiles hit after rm -rf; in a second
+        checkout they miss, as their line tables (-g1) make ccache hash the
+        build directory."""
+        self.env["CCACHE_BASEDIR"] = self.tmp
+        one, two = (scale_project(self.tmp, name, "check") for name in ("one", "two"))
+        compiles = SCALE_MODULES + 1 + separately_checked()
+        build = os.path.join(one, "build")
+        counts, output = self.build(one, build, example=False)
+        self.assertEqual(counts, (0, 0, compiles), output[-2000:])
+        shutil.rmtree(build)
+        counts, output = self.build(one, build, example=False)
+        self.assertEqual(counts, (compiles, 0, 0), output[-2000:])
+        counts, output = self.build(two, os.path.join(two, "build"), example=False)
+        # main.c and the two-block modules' own compiles take no copy.
+        direct = 1 + separately_checked()
+        self.assertEqual(counts, (direct, SCALE_MODULES - separately_checked(),
+                                  separately_checked()), output[-2000:])
 
 
 if __name__ == "__main__":

@@ -166,6 +166,17 @@ class CompileCheck(sd.StepDir):
                 self.assertEqual([n for n in os.listdir(os.path.dirname(copy))
                                   if not n.startswith(".")], [os.path.basename(copy)])
 
+    def test_each_compile_reads_the_shape_the_module_has_now(self):
+        # A plain module, edited into two blocks with a definition in one,
+        # and back: the copy first, then the copy alone (which fails), then
+        # the copy first again.
+        twice = TWO_BLOCKS.replace("twice", "plain").replace("Twice", "Plain")
+        broken = BODY_IN_BLOCK.replace("twice", "plain").replace("Twice", "Plain")
+        for text, status, compiles in [(PLAIN, 0, 1), (broken, 1, 2), (twice, 0, 2),
+                                       (PLAIN, 0, 1)]:
+            code, out, commands = self.compile("plain.c", text)
+            self.assertEqual((code, len(commands)), (status, compiles), (out, commands))
+
     def test_a_source_the_settings_do_not_name_compiles_as_it_is(self):
         status, out, commands = self.compile("main.c", "int main(void) { return 0; }\n",
                                              module=False)
