@@ -2,23 +2,30 @@
 #
 # For every generated header of a target, at build time and as part of the
 # target's build:
-# - a file that includes only the header compiles, in the language of the
-#   header's source (a C header also as C++ with CHECK_AS C CXX), with the
-#   target's include directories, definitions, options and language standard:
-#   the files are the sources of an OBJECT library, <target>_vorlix_check_objects,
-#   that takes them from the target through generator expressions;
-# - that file's object linked with itself into one relocatable object (what
-#   two files that each include the header give) shows every definition the
-#   header must not hold: a function body, an initialised variable, a C const
-#   object with external linkage (GCC and Clang; not done with MSVC);
-# - the compiler and the linker name the source and its line: the file
-#   includes the header's check copy, which the step writes with #line
-#   directives on the absolute source path, in a directory of the header's
-#   own, with the guard symbol of the real header (vorlixstep --check-copy,
-#   which also fails where the leading comment copy takes or drops an EXPORT
-#   line). The real headers stay without #line.
-# A check runs again only when its copy's text changed or a header it includes
-# did, so a build with nothing changed runs none.
+# - the header compiles on its own, in the language of its source (a C
+#   header also as C++ with CHECK_AS C CXX), with the target's include
+#   directories, definitions, options and language standard;
+# - it holds no definition (a function body, an initialised variable, a C
+#   const object with external linkage): where a definition is not an error
+#   of the compile, the header's object linked with itself shows it;
+# - the compiler and the linker name the source and its line: what compiles
+#   is the header's check copy, which the step writes with #line directives
+#   on the absolute source path and the guard symbol of the real header
+#   (vorlixstep --check-copy, which also fails where the leading comment
+#   copy takes or drops an EXPORT line). The real headers stay without #line.
+#
+# Where the target's compiles can carry it (GCC or Clang, Ninja or a
+# Makefile generator, a POSIX host), the check of a header in its source's
+# language is part of the source's own compile: vorlixstep --compile-check
+# runs in front of every compile of the target (RULE_LAUNCH_COMPILE) and
+# writes the copy; a plain module's compile takes the copy first, which
+# costs nothing but the copy and leaves the object as it is; the other
+# shapes compile as they are and then check the copy on its own
+# (step/compile_check.h). Elsewhere, and for the headers of C sources
+# checked as C++, the checks are the sources of an OBJECT library,
+# <target>_vorlix_check_objects, whose links run in <target>_vorlix_check.
+# A check runs again only when its copy's text changed or a header it
+# includes did, so a build with nothing changed runs none.
 include_guard(GLOBAL)
 
 # The languages (C, CXX) that CHECK_AS names for the headers of C sources;

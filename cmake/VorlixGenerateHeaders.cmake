@@ -19,9 +19,11 @@
 # is touched.
 #
 # - One custom command owns each header (VorlixStep.cmake): one vorlixstep
-#   process that generates the header itself, silent unless the header
-#   changed ("x.h updated.") or the step failed; a line that the leading
-#   comment copy takes or drops gets a warning at its source line. The cache
+#   process that generates the headers of up to 16 sources of a call itself
+#   (vorlixstep --each), silent unless a header changed ("x.h updated.") or
+#   a step failed; a line that the leading comment copy takes or drops gets
+#   a warning at its source line. Under Ninja the headers are the command's
+#   only outputs; the Makefile generators follow a stamp. The cache
 #   variable VORLIX_GENERATOR names a vorlix program (a path, or an
 #   executable target) for the steps to run instead. A target that lists a
 #   source already owned by another target depends on that owner and uses
@@ -36,9 +38,9 @@
 #   with every line added above them and so make dependents recompile after
 #   body changes: they are off by default.
 # - CHECK checks every header as part of the target's build: it compiles on its
-#   own and holds no definition, with messages at the source's lines
-#   (VorlixCheckHeaders.cmake). CHECK_AS C CXX (which implies CHECK) checks the
-#   headers of C sources as C++ too.
+#   own and holds no definition, with messages at the source's lines, where
+#   it can in the source's own compile (VorlixCheckHeaders.cmake). CHECK_AS C
+#   CXX (which implies CHECK) checks the headers of C sources as C++ too.
 #
 # Needs the imported or aliased targets vorlix::vorlixstep and
 # vorlix::vorlixsync, from find_package(vorlix) or from the vorlix project

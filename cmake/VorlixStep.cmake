@@ -1,8 +1,9 @@
 # How vorlix_generate_headers runs the header step program, vorlixstep: the
 # program and what the steps depend on, worked out once per call
-# (_vorlix_step_tool), and the one builder of a step's command line, for the
-# header steps, the check copies and the umbrella header alike
-# (_vorlix_step_command). The step writes, replaces and removes every file
+# (_vorlix_step_tool), and the builders of the steps' command lines and
+# custom commands: one step (_vorlix_step_command, _vorlix_add_step: the
+# check copies, the umbrella header) and a list of header steps run by one
+# step program (_vorlix_add_step_list). The step writes, replaces and removes every file
 # the function generates; the CMake code itself removes nothing.
 #
 # The settings of a call travel as one list of keywords, which every helper
