@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fusion.h"
+#include "header_lines.h"
 #include "header_step.h"
 #include "paths.h"
 #include "report.h"
@@ -36,6 +37,7 @@ struct CheckSettings {
   std::vector<std::string> link;
   std::string header;  // "" when the compile checks no header
   std::string guard;
+  std::vector<HeaderPlace> places;  // the generated headers the compiles see
 };
 
 // Reads text's settings for source compiled as language; gives "" or why
@@ -58,6 +60,8 @@ std::string read_settings(const std::string& text, const std::string& source,
       // A condition that does not hold leaves an empty word.
       if (words[1] == language) settings->link = split(words[2], ';');
       std::erase(settings->link, std::string());
+    } else if (key == "headers" && words.size() == 3) {
+      settings->places.push_back(HeaderPlace{words[1], words[2]});
     } else if (key == "module" && words.size() == 5) {
       if (words[1] == source && words[4] == language) {
         settings->header = words[2];
@@ -71,16 +75,19 @@ std::string read_settings(const std::string& text, const std::string& source,
   return "";
 }
 
-// Runs a command with the build's output streams; gives its status.
-int run(const std::vector<std::string>& command) {
+// Runs a command; what it writes goes to standard error, its messages at
+// lines of generated headers told at their sources' lines. Gives its status.
+int run(const std::vector<std::string>& command, const CheckSettings& settings) {
   platform::ProcessRequest process;
   process.program = command[0];
   process.search = !has_separator(command[0]);
   process.arguments = command;
   process.command_line = vorlix::join_command_line(command);
+  process.capture_output = true;
   platform::ProcessOutcome outcome;
-  if (platform::Error error = platform::run_process(process, &outcome))
-    return report_failure("", failure_text("cannot run " + command[0], error));
+  platform::Error error = platform::run_process(process, &outcome);
+  report_lines(at_source_lines(outcome.output, settings.places));
+  if (error) return report_failure("", failure_text("cannot run " + command[0], error));
   if (!outcome.exited) return 128 + outcome.code;
   return outcome.code;
 }
@@ -113,18 +120,18 @@ void remove_quietly(const std::string& path) { (void)platform::remove_file(path.
 int compile_then_check(const StepOptions& options, const CheckSettings& settings,
                        const std::string& source, const std::string& directory,
                        const std::string& copy) {
-  int status = run(options.arguments);
+  int status = run(options.arguments, settings);
   if (status != 0) return status;
   const std::string check_object = directory + "/check-" + options.language + ".o";
   const std::string linked = directory + "/linked-" + options.language + ".r";
   std::vector<std::string> command =
       separate_check_command(options.arguments, options.source, options.object, copy, check_object,
                              options.language, settings.options);
-  status = run(command);
+  status = run(command, settings);
   if (status == 0 && !settings.link.empty()) {
     command = settings.link;
     command.insert(command.end(), {"-o", linked, check_object, check_object});
-    status = run(command);
+    status = run(command, settings);
   }
   remove_quietly(check_object);
   remove_quietly(linked);
@@ -148,7 +155,7 @@ int run_compile_check(const StepOptions& options) {
   CheckSettings settings;
   std::string problem = read_settings(text, source, options.language, &settings);
   if (!problem.empty()) return report_failure("", options.settings + ": " + problem);
-  if (settings.header.empty()) return run(options.arguments);
+  if (settings.header.empty()) return run(options.arguments, settings);
 
   const std::string directory = join_path(settings.directory, settings.header);
   platform::Error error = platform::make_directory(directory.c_str());
@@ -164,7 +171,7 @@ int run_compile_check(const StepOptions& options) {
       unfusable_command(options.arguments, settings.compiler_id).empty()) {
     std::vector<std::string> fused = options.arguments;
     fused.insert(fused.end(), {"-include", copy});
-    return run(fused);
+    return run(fused, settings);
   }
   return compile_then_check(options, settings, source, directory, copy);
 }

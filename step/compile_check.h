@@ -11,7 +11,8 @@
 //   the same command and links its object with itself into one relocatable
 //   object, which shows every definition the header holds; a failing check
 //   removes the module's object and fails the compile.
-// Any other compile runs as it is. Messages name the source's lines.
+// Any other compile runs as it is. Messages name the source's lines, also
+// those at lines of generated headers the compile includes (header_lines.h).
 //
 // The settings file, lines of tab-separated words:
 //   dir      CHECK-DIR                 the copies go in CHECK-DIR/HEADER/
@@ -19,6 +20,8 @@
 //   options  LANGUAGE OPTION...        added to a compile of the copy alone
 //   link     LANGUAGE WORDS            the partial link before "-o", its
 //                                      words joined by ";" (empty: no link)
+//   headers  HEADER-DIR CHECK-DIR      generated headers the compiles see, and
+//                                      the directory of their check copies
 //   module   SOURCE HEADER GUARD LANGUAGE
 //                                      a header checked in the compile of
 //                                      SOURCE (absolute) as LANGUAGE

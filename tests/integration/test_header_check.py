@@ -260,6 +260,11 @@ def trap_project(directory):
     for number, source in enumerate(unchecked):
         lines += ["add_library(unchecked_%d STATIC %s)" % (number, source),
                   "vorlix_generate_headers(unchecked_%d SOURCES %s)" % (number, source)]
+    # A file that includes a trap's header: its compile fails at the line
+    # of the source too.
+    write(os.path.join(directory, "plain", "user.c"), '#include "late.h"\n')
+    lines += ["add_library(includer_late STATIC plain/late.c plain/user.c)",
+              "vorlix_generate_headers(includer_late SOURCES plain/late.c CHECK)"]
     lines += ["add_library(driver_constant STATIC plain/constant.c)",
               "target_compile_options(driver_constant PRIVATE -fuse-ld=bfd)",
               "vorlix_generate_headers(driver_constant SOURCES plain/constant.c CHECK)"]
@@ -412,6 +417,20 @@ class TrapChecks(unittest.TestCase):
                         self.assertNotIn(b"#line", f.read())
                 except AssertionError as failure:
                     failures.append("%s, %s: %s" % (compilers, target, failure))
+            # Going on after the first failure, the includer fails too,
+            # naming the source's line, not the header's.
+            keep_going = ["-k", "0"] if generator == "Ninja" else ["-k"]
+            status, out = run_status([CMAKE, "--build", build, "--target", "includer_late",
+                                      "--"] + keep_going, self.tmp, self.env)
+            late = os.path.join(directory, "plain", "late.c")
+            where = "%s:%d:" % (late, line_of(TRAPS["late"][0], TRAPS["late"][1]))
+            try:
+                self.assertNotEqual(status, 0, out)
+                self.assertGreaterEqual(out.count(where), 2, out)
+                self.assertIn("user.c", out)
+                self.assertIsNone(IN_HEADER.search(out), out)
+            except AssertionError as failure:
+                failures.append("%s, includer_late: %s" % (compilers, failure))
             goods = ["good_%s_%s" % (shape, name) for shape in SHAPES for name in shape_traps(shape)]
             eb.run([CMAKE, "--build", build, "-j4", "--target"] + goods, self.tmp, self.env)
         except AssertionError as failure:

@@ -10,6 +10,7 @@ c++ behind a wrapper that notes each command it is given.
 Run as: test_compile_check.py VORLIXSTEP VORLIX VORLIXSYNC
 """
 import os
+import re
 import shutil
 import unittest
 
@@ -86,7 +87,8 @@ class CompileCheck(sd.StepDir):
         os.mkdir(self.path("obj"))
 
     def settings(self, modules, compiler_id="GNU"):
-        lines = ["vorlix check settings 1", "dir\t" + self.path("check")]
+        lines = ["vorlix check settings 1", "dir\t" + self.path("check"),
+                 "headers\t%s\t%s" % (self.path("headers"), self.path("check"))]
         for language, option in (("C", "-Wmissing-prototypes"), ("CXX", "-Wmissing-declarations")):
             lines += ["compiler\t%s\t%s" % (language, compiler_id),
                       "options\t%s\t-g1\t-gdwarf-4\t-Wno-unused-function\t%s" % (language, option),
@@ -200,6 +202,23 @@ class CompileCheck(sd.StepDir):
                 self.assertIn("%s:%d" % (self.path(name), line[0]), out)
                 self.assertIn(words, out)
                 self.assertFalse(os.path.exists(self.path("obj", name + ".o")))
+
+    def test_an_includer_is_told_the_source_line_of_a_mistake_in_a_header(self):
+        # The header of a module whose copy its own compile wrote; a file
+        # that includes it fails at a line of the header.
+        os.mkdir(self.path("headers"))
+        source = self.write("plain.c", UNKNOWN_TYPE.encode())
+        self.assertEqual(self.step("--dir", "headers", "--source", source, "--header", "plain.h",
+                                   "--", "plain.c")[0], 0)
+        self.assertNotEqual(self.compile("plain.c", UNKNOWN_TYPE)[0], 0)
+        status, out, _ = self.compile("user.c", '#include "plain.h"\n', module=False,
+                                      options=["-I" + self.path("headers")])
+        self.assertNotEqual(status, 0, out)
+        line = UNKNOWN_TYPE.splitlines().index("EXPORT int counter_print(FILE *file)") + 1
+        self.assertIn("%s:%d:" % (source, line), out)
+        # Only the header's guard, which no source line gives, is named as
+        # the header's (GCC's note of a missing include names line 1).
+        self.assertNotRegex(out, re.escape(self.path("headers", "plain.h")) + r":(?!1:)\d")
 
     def test_a_trapped_line_fails_before_the_compile(self):
         status, out, commands = self.compile("first.c", "EXPORT int first_value = 1;\n")
