@@ -98,6 +98,16 @@ def run(command, cwd, env, check=True):
     return text
 
 
+def scale_project_maker():
+    """The scale benchmark's project writer, bench/scale/make_project.py."""
+    sys.path.insert(0, os.path.join(REPO, "bench", "scale"))
+    try:
+        import make_project
+    finally:
+        sys.path.pop(0)
+    return make_project
+
+
 def module_of(object_path):
     """ring for ring.o and for CMakeFiles/sensor.dir/ring.c.o."""
     return os.path.basename(object_path).split(".")[0]

@@ -24,15 +24,6 @@ BUILDS = [("gcc", "g++", ""), ("gcc", "g++", "-O2 -g"), ("clang", "clang++", "-O
           ("clang", "clang++", "-O2 -g -gdwarf-4"), ("clang", "clang++", "-g")]
 
 
-def make_project():
-    sys.path.insert(0, os.path.join(eb.REPO, "bench", "scale"))
-    try:
-        import make_project as mp
-    finally:
-        sys.path.pop(0)
-    return mp
-
-
 class CheckedObjects(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.mkdtemp(prefix="vorlix-objects-")
@@ -41,7 +32,7 @@ class CheckedObjects(unittest.TestCase):
 
     def build(self, root, variant, compilers, flags):
         """The project's objects and depfiles by module, built as variant."""
-        mp = make_project()
+        mp = eb.scale_project_maker()
         mp.write_variant(root, variant, MODULES, PREFIX)
         build_dir = os.path.join(root, "build")
         shutil.rmtree(build_dir, ignore_errors=True)
@@ -74,7 +65,7 @@ class CheckedObjects(unittest.TestCase):
         return objects, depfiles
 
     def test_the_objects_of_a_checked_build_are_those_of_an_unchecked_one(self):
-        mp = make_project()
+        mp = eb.scale_project_maker()
         for c, cxx, flags in BUILDS:
             if not (shutil.which(c) and shutil.which(cxx)):
                 continue

@@ -37,20 +37,11 @@ def ccache_supports_print_stats():
     return b"--print-stats" in r.stdout
 
 
-def make_project():
-    sys.path.insert(0, os.path.join(eb.REPO, "bench", "scale"))
-    try:
-        import make_project as mp
-    finally:
-        sys.path.pop(0)
-    return mp
-
-
 def scale_project(parent, name, variant="gen"):
     """The scale benchmark's project of SCALE_MODULES modules, built with the
     CMake function (variant check: with its header check), under parent/name."""
     root = os.path.join(parent, name)
-    make_project().write_variant(root, variant, SCALE_MODULES, PREFIX)
+    eb.scale_project_maker().write_variant(root, variant, SCALE_MODULES, PREFIX)
     return root
 
 
@@ -58,7 +49,7 @@ def separately_checked():
     """The scale project's modules whose headers are checked apart from
     their compiles (the two-block shapes): each such check is a compile of
     its own, through the cache too."""
-    mp = make_project()
+    mp = eb.scale_project_maker()
     return sum(1 for i in range(SCALE_MODULES) if mp.shape_of(i) in ("extern-c", "namespace"))
 
 
@@ -210,18 +201,25 @@ class CcacheBuild(unittest.TestCase):
                                          (os.path.basename(path), name))
         self.env = base_env
 
-    def test_a_project_of_300_modules_hits_after_rm_rf_and_in_a_second_checkout(self):
+    def assert_scale_builds(self, variant, compiles, second_checkout):
+        """Builds the scale project (variant) cold, after rm -rf of its build
+        directory and in a second checkout, with a base directory: all
+        misses, all direct hits, then the counts second_checkout."""
         self.env["CCACHE_BASEDIR"] = self.tmp
-        one, two = scale_project(self.tmp, "one"), scale_project(self.tmp, "two")
-        compiles = SCALE_MODULES + 1  # and main.c
+        one, two = (scale_project(self.tmp, name, variant) for name in ("one", "two"))
         build = os.path.join(one, "build")
-        counts, output = self.build(one, build, example=False)
-        self.assertEqual(counts, (0, 0, compiles), output[-2000:])
-        shutil.rmtree(build)
-        counts, output = self.build(one, build, example=False)
-        self.assertEqual(counts, (compiles, 0, 0), output[-2000:])
-        counts, output = self.build(two, os.path.join(two, "build"), example=False)
-        self.assertEqual(counts, (compiles, 0, 0), output[-2000:])
+        for what, source, build_dir, expected in [
+                ("cold", one, build, (0, 0, compiles)),
+                ("after rm -rf", one, build, (compiles, 0, 0)),
+                ("a second checkout", two, os.path.join(two, "build"), second_checkout)]:
+            if what == "after rm -rf":
+                shutil.rmtree(build)
+            counts, output = self.build(source, build_dir, example=False)
+            self.assertEqual(counts, expected, "%s: %s" % (what, output[-2000:]))
+
+    def test_a_project_of_300_modules_hits_after_rm_rf_and_in_a_second_checkout(self):
+        compiles = SCALE_MODULES + 1  # and main.c
+        self.assert_scale_builds("gen", compiles, (compiles, 0, 0))
 
     def test_checked_modules_hit_as_they_do_unchecked(self):
         """With CHECK a plain module's compile takes its header's check copy,
@@ -231,21 +229,10 @@ class CcacheBuild(unittest.TestCase):
         checks apart from the compiles hit after rm -rf; in a second
         checkout they miss, as their line tables (-g1) make ccache hash the
         build directory."""
-        self.env["CCACHE_BASEDIR"] = self.tmp
-        one, two = (scale_project(self.tmp, name, "check") for name in ("one", "two"))
-        compiles = SCALE_MODULES + 1 + separately_checked()
-        build = os.path.join(one, "build")
-        counts, output = self.build(one, build, example=False)
-        self.assertEqual(counts, (0, 0, compiles), output[-2000:])
-        shutil.rmtree(build)
-        counts, output = self.build(one, build, example=False)
-        self.assertEqual(counts, (compiles, 0, 0), output[-2000:])
-        counts, output = self.build(two, os.path.join(two, "build"), example=False)
+        apart = separately_checked()
         # main.c and the two-block modules' own compiles take no copy.
-        direct = 1 + separately_checked()
-        self.assertEqual(counts, (direct, SCALE_MODULES - separately_checked(),
-                                  separately_checked()), output[-2000:])
-
+        self.assert_scale_builds("check", SCALE_MODULES + 1 + apart,
+                                 (1 + apart, SCALE_MODULES - apart, apart))
 
 if __name__ == "__main__":
     CMAKE, PREFIX = sys.argv[1], os.path.abspath(sys.argv[2])
