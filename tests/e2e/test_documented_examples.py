@@ -71,7 +71,8 @@ DOCUMENTS = ["README.md"]
 
 def documents():
     return DOCUMENTS + sorted(os.path.relpath(p, SOURCE_DIR)
-                              for p in glob.glob(os.path.join(SOURCE_DIR, "doc", "*.md")))
+                              for p in glob.glob(os.path.join(SOURCE_DIR, "doc", "**", "*.md"),
+                                                  recursive=True))
 
 
 def read(path):
