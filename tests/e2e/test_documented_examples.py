@@ -1,10 +1,11 @@
 """The README, the files in doc/ and vorlix(1) show what the programs do.
 
 A fenced block marked `sh` is a command a reader may copy. Every such block
-is known here by its first line: RUN lists those the walkthrough runs, as
-shown, in a copy of the checkout with HOME in a temporary directory;
-CHECKED those it cannot run, each with the reason and what is checked
-instead. A block in neither fails the test. The C and C++ modules shown are
+is known here by its document and its first line: RUN lists, per document,
+those its walkthrough runs, as shown, in a copy of the checkout with HOME in
+a temporary directory; CHECKED those it cannot run, each with the reason and
+what is checked instead. A block in neither fails the test, and so does an
+entry that no block matches. The C and C++ modules each document shows are
 run through vorlix, and a header shown after its module is what vorlix
 writes from it.
 
@@ -26,6 +27,12 @@ import search_path  # noqa: E402
 
 VORLIX = SOURCE_DIR = CMAKE = None
 
+# The documents, as paths from the top of the source tree.
+README = "README.md"
+TESTING = "doc/develop/testing.md"
+WINDOWS_BUILD = "doc/develop/windows.md"
+BENCHMARK = "doc/develop/benchmark.md"
+
 # The README's commands a new user runs, by first line, in walkthrough order.
 QUICK_START = "cmake -S . -B build && cmake --build build --target demo"
 INSTALL = 'cmake -S . -B build && cmake --build build -j "$(nproc)"'
@@ -40,39 +47,52 @@ COMMAND_LINE = "vorlix names.c"
 COMPARE_MODE = 'PATH="$HOME/.local/bin:$PATH" vorlix names.c -C'
 DEB = "(cd build && cpack -G DEB)"
 UNINSTALL = "xargs rm -f < build/install_manifest.txt"
-RUN = [QUICK_START, INSTALL, MAN_PAGE, CMAKE_PROJECT, EDITOR_HEADERS, MAKE_EXAMPLE,
-       NINJA_EXAMPLE, MESON_PROJECT, MESON_EXAMPLE, COMMAND_LINE, COMPARE_MODE, UNINSTALL,
-       DEB]
+
+RUN = {
+    README: [QUICK_START, INSTALL, MAN_PAGE, CMAKE_PROJECT, EDITOR_HEADERS, MAKE_EXAMPLE,
+             NINJA_EXAMPLE, MESON_PROJECT, MESON_EXAMPLE, COMMAND_LINE, COMPARE_MODE,
+             UNINSTALL, DEB],
+}
 
 TEST_COMMAND = "tests/run-all"
 DEB_INSTALL = "apt-get install ./build/vorlix_1.0.0_*.deb"
+DISTCC = ("cmake -S . -B build -G Ninja -DCMAKE_C_COMPILER_LAUNCHER=distcc "
+          "-DCMAKE_CXX_COMPILER_LAUNCHER=distcc")
+RUNS_THE_SUITE = ("the whole native suite, this test among it: the packages the document "
+                  "names are checked against the script's list")
+INSTALLS_THE_DEB = ("installs into the system as root: its file name is checked against the "
+                    "package CPack makes in the walkthrough")
+NEEDS_BUILDERS = ("needs distccd on the machines builder1 and builder2; integration.distcc "
+                  "compiles the example through two local distccd daemons")
 CHECKED = {
-    TEST_COMMAND: "the whole native suite, this test among it: the packages the README "
-                  "names are checked against the script's list",
-    DEB_INSTALL: "installs into the system as root: its file name is checked against the "
-                 "package CPack makes in the walkthrough",
-    "dpkg --add-architecture i386 && apt-get update":
-        "adds the i386 architecture and installs Wine, which upgrades libc6; the Windows "
-        "stage of .ci/run runs these steps",
-    "bench/run.sh build /tmp/vorlix-bench": "runs for minutes on 256 MiB inputs",
-    "bench/scale/run.sh build /tmp/vorlix-scale          # N=1000 and N=3000":
-        "builds projects of 1,000 and 3,000 modules for about eight minutes",
-    "cmake -S . -B build -G Ninja -DCMAKE_C_COMPILER_LAUNCHER=distcc "
-    "-DCMAKE_CXX_COMPILER_LAUNCHER=distcc":
-        "needs distccd on the machines builder1 and builder2; integration.distcc compiles "
-        "the example through two local distccd daemons",
-    "CXX=clang++ cmake -S . -B build-fuzz -DVORLIX_FUZZ=ON -DVORLIX_SANITIZE=ON":
-        "a clang build with libFuzzer that fuzzes until stopped; .ci/run runs each target "
-        "for a minute",
+    README: {
+        TEST_COMMAND: RUNS_THE_SUITE,
+        DEB_INSTALL: INSTALLS_THE_DEB,
+        DISTCC: NEEDS_BUILDERS,
+    },
+    TESTING: {
+        "CXX=clang++ cmake -S . -B build-fuzz -DVORLIX_FUZZ=ON -DVORLIX_SANITIZE=ON":
+            "a clang build with libFuzzer that fuzzes until stopped; .ci/run runs each "
+            "target for a minute",
+    },
+    WINDOWS_BUILD: {
+        "dpkg --add-architecture i386 && apt-get update":
+            "adds the i386 architecture and installs Wine, which upgrades libc6; the "
+            "Windows stage of .ci/run runs these steps",
+    },
+    BENCHMARK: {
+        "bench/run.sh build /tmp/vorlix-bench": "runs for minutes on 256 MiB inputs",
+        "bench/scale/run.sh build /tmp/vorlix-scale          # N=1000 and N=3000":
+            "builds projects of 1,000 and 3,000 modules for about eight minutes",
+    },
 }
-
-DOCUMENTS = ["README.md"]
 
 
 def documents():
-    return DOCUMENTS + sorted(os.path.relpath(p, SOURCE_DIR)
-                              for p in glob.glob(os.path.join(SOURCE_DIR, "doc", "**", "*.md"),
-                                                  recursive=True))
+    """The README and every document below doc/, as paths from the top."""
+    found = glob.glob(os.path.join(SOURCE_DIR, "doc", "**", "*.md"), recursive=True)
+    return [README] + sorted(os.path.relpath(p, SOURCE_DIR).replace(os.sep, "/")
+                             for p in found)
 
 
 def read(path):
@@ -85,38 +105,41 @@ def fenced_blocks(text):
     return re.findall(r"^```([^\n`]*)\n(.*?)^```$", text, re.S | re.M)
 
 
-def command_blocks():
-    """{first line: (document, body)} of every `sh` block."""
+def document_text(document):
+    return read(os.path.join(SOURCE_DIR, document))
+
+
+def command_blocks(document):
+    """{first line: body} of every `sh` block of document."""
     blocks = {}
-    for name in documents():
-        for language, body in fenced_blocks(read(os.path.join(SOURCE_DIR, name))):
-            if language == "sh":
-                first = body.split("\n", 1)[0]
-                assert first not in blocks, "two command blocks begin with " + first
-                blocks[first] = (name, body)
+    for language, body in fenced_blocks(document_text(document)):
+        if language == "sh":
+            first = body.split("\n", 1)[0]
+            assert first not in blocks, f"{document}: two command blocks begin with {first}"
+            blocks[first] = body
     return blocks
 
 
-def readme_modules():
+def modules(document):
     """(file name, source, header shown or None) of every C and C++ module of
-    the README: a block whose first line is a comment naming the file, and
-    the block right after it when that one is its header."""
-    blocks = [(lang, body) for lang, body in fenced_blocks(read(os.path.join(SOURCE_DIR,
-                                                                              "README.md")))
+    document: a block whose first line is a comment naming the file, and the
+    block right after it when that one is its header."""
+    blocks = [(lang, body) for lang, body in fenced_blocks(document_text(document))
               if lang in ("c", "cpp")]
-    modules, i = [], 0
+    found, i = [], 0
     while i < len(blocks):
         body = blocks[i][1]
         name = re.match(r"(?:/\*|//) (\w+\.(?:c|cpp|cxx)) - ", body)
-        assert name, "a C block that is neither a named module nor its header:\n" + body
+        assert name, f"{document}: a C block that is neither a named module nor its header:\n" \
+            + body
         name = name.group(1)
         header = None
         if i + 1 < len(blocks) and blocks[i + 1][1].startswith("#ifndef "):
             header = blocks[i + 1][1]
             i += 1
-        modules.append((name, body, header))
+        found.append((name, body, header))
         i += 1
-    return modules
+    return found
 
 
 def man_pair():
@@ -140,15 +163,16 @@ def generate(directory, name, source):
 
 
 class Modules(unittest.TestCase):
-    def test_readme_modules_give_the_headers_shown(self):
-        modules = readme_modules()
-        self.assertGreaterEqual(len(modules), 4)
-        self.assertTrue(any(header for _, _, header in modules))
-        with tempfile.TemporaryDirectory() as tmp:
-            for name, source, header in modules:
-                written = generate(tmp, name, source)
-                if header is not None:
-                    self.assertEqual(written, header, name)
+    def test_modules_give_the_headers_shown(self):
+        shown = {document: modules(document) for document in documents()}
+        self.assertTrue(shown[README], "the README shows no module")
+        self.assertTrue(any(header for found in shown.values() for _, _, header in found))
+        for document, found in shown.items():
+            with tempfile.TemporaryDirectory() as tmp:
+                for name, source, header in found:
+                    written = generate(tmp, name, source)
+                    if header is not None:
+                        self.assertEqual(written, header, f"{document}: {name}")
 
     def test_man_page_module_gives_the_header_shown(self):
         source, header = man_pair()
@@ -158,16 +182,20 @@ class Modules(unittest.TestCase):
 
 class CommandBlocks(unittest.TestCase):
     def test_every_command_block_is_run_or_checked(self):
-        blocks = command_blocks()
-        unknown = [f"{doc}: {first}" for first, (doc, _) in blocks.items()
-                   if first not in RUN and first not in CHECKED]
+        unknown, stale = [], []
+        for document in documents():
+            known = RUN.get(document, []) + list(CHECKED.get(document, {}))
+            blocks = command_blocks(document)
+            unknown += [f"{document}: {first}" for first in blocks if first not in known]
+            stale += [f"{document}: {first}" for first in known if first not in blocks]
         self.assertEqual(unknown, [], "command blocks this test neither runs nor checks")
-        stale = [first for first in RUN + list(CHECKED) if first not in blocks]
-        self.assertEqual(stale, [], "commands this test knows that no document shows")
+        self.assertEqual(stale, [], "commands this test knows that the document does not show")
+        missing = sorted(d for d in set(RUN) | set(CHECKED) if d not in documents())
+        self.assertEqual(missing, [], "entries of documents that are not there")
 
     def test_no_notes_inside_code_blocks(self):
         for name in documents():
-            for language, body in fenced_blocks(read(os.path.join(SOURCE_DIR, name))):
+            for language, body in fenced_blocks(document_text(name)):
                 self.assertNotIn("<-", body, f"{name}: a note inside a {language} block")
                 self.assertTrue(language, f"{name}: a block without a language:\n{body}")
                 if language != "text":
@@ -179,50 +207,56 @@ class CommandBlocks(unittest.TestCase):
             text = re.sub(r"^```.*?^```$", "", text, flags=re.S | re.M)
             return {re.sub(r"[^\w\- ]", "", h.strip().lower()).replace(" ", "-")
                     for h in re.findall(r"^#+ (.*)$", text, re.M)}
+        broken = []
         for name in documents():
-            text = read(os.path.join(SOURCE_DIR, name))
-            for target in re.findall(r"\]\(([^)\s]+)\)", text):
+            for target in re.findall(r"\]\(([^)\s]+)\)", document_text(name)):
                 path, _, anchor = target.partition("#")
                 if re.match(r"[a-z]+:", path):
                     continue
                 linked = os.path.normpath(os.path.join(os.path.dirname(name), path)) \
                     if path else name
-                self.assertTrue(os.path.exists(os.path.join(SOURCE_DIR, linked)),
-                                f"{name}: {target}")
-                if anchor:
-                    self.assertIn(anchor, anchors(read(os.path.join(SOURCE_DIR, linked))),
-                                  f"{name}: {target}")
+                if not os.path.exists(os.path.join(SOURCE_DIR, linked)):
+                    broken.append(f"{name}: {target}")
+                elif anchor and anchor not in anchors(read(os.path.join(SOURCE_DIR, linked))):
+                    broken.append(f"{name}: {target}")
+        self.assertEqual(broken, [], "links to no file or no heading")
 
     def test_the_packages_named_are_those_the_test_command_installs(self):
         script = read(os.path.join(SOURCE_DIR, "tests", "run-all"))
         listed = re.search(r"^packages=\((.*?)^\)", script, re.S | re.M).group(1)
         installed = sorted(re.sub(r"#[^\n]*", "", listed).split())
-        readme = read(os.path.join(SOURCE_DIR, "README.md"))
-        named = readme.split("installs the\npackages the tests need that are missing:", 1)[1]
-        named = named.split("Run as another user", 1)[0]
-        while re.search(r"\([^()]*\)", named):
-            named = re.sub(r"\([^()]*\)", "", named)
-        words = [w for w in re.split(r"[\s,.]+", named) if w and w != "and"]
-        self.assertEqual(sorted(words), installed)
+        showing = [d for d in documents() if TEST_COMMAND in CHECKED.get(d, {})]
+        for document in showing:
+            text = " ".join(document_text(document).split())
+            named = text.split("installs the packages the tests need that are missing:", 1)
+            self.assertEqual(len(named), 2, f"{document} does not name the packages")
+            named = named[1].split("Run as another user", 1)[0]
+            while re.search(r"\([^()]*\)", named):
+                named = re.sub(r"\([^()]*\)", "", named)
+            words = [w for w in re.split(r"[\s,.]+", named) if w and w != "and"]
+            self.assertEqual(sorted(words), installed, document)
 
 
 class CompiledModules(unittest.TestCase):
-    """Every module of the README compiles as C or C++, and so does every
+    """Every module a document shows compiles as C or C++, and so does every
     header it shows, with the headers vorlix wrote beside them."""
 
     def test_modules_and_headers_compile(self):
-        with tempfile.TemporaryDirectory() as tmp:
-            modules = readme_modules()
-            for name, source, _ in modules:
-                generate(tmp, name, source)
-            for name, _, header in modules:
-                compiler, language = ("cc", "c") if name.endswith(".c") else ("c++", "c++")
-                base = name.split(".", 1)[0]
-                for path, what in ((name, "-c"), (base + ".h", "-fsyntax-only")):
-                    r = subprocess.run([compiler, "-x", language, "-Wall", "-Wextra", "-Werror",
-                                        what, path], cwd=tmp, stdout=subprocess.PIPE,
-                                       stderr=subprocess.STDOUT)
-                    self.assertEqual(r.returncode, 0, r.stdout.decode(errors="replace"))
+        for document in documents():
+            with tempfile.TemporaryDirectory() as tmp:
+                found = modules(document)
+                for name, source, _ in found:
+                    generate(tmp, name, source)
+                for name, _, header in found:
+                    compiler, language = ("cc", "c") if name.endswith(".c") else ("c++", "c++")
+                    base = name.split(".", 1)[0]
+                    for path, what in ((name, "-c"), (base + ".h", "-fsyntax-only")):
+                        r = subprocess.run([compiler, "-x", language, "-Wall", "-Wextra",
+                                            "-Werror", what, path], cwd=tmp,
+                                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                        self.assertEqual(r.returncode, 0,
+                                         f"{document}: {path}\n" +
+                                         r.stdout.decode(errors="replace"))
 
 
 def host_path():
@@ -237,10 +271,11 @@ def files_under(top):
 
 
 class Walkthrough(unittest.TestCase):
-    """The README's commands, run as shown in the order a new user would."""
+    """The commands of the README, run as shown in the order a new user
+    would, in a checkout of its own."""
 
     def setUp(self):
-        self.tmp = tempfile.mkdtemp(prefix="vorlix-readme-")
+        self.tmp = tempfile.mkdtemp(prefix="vorlix-walkthrough-")
         self.home = os.path.join(self.tmp, "home")
         self.prefix = os.path.join(self.home, ".local")
         os.mkdir(self.home)
@@ -252,13 +287,17 @@ class Walkthrough(unittest.TestCase):
                     if n in ("__pycache__", "generated", "generated-ninja")
                     or (top and (n.startswith("build") or n == ".git"))]
         shutil.copytree(SOURCE_DIR, self.checkout, symlinks=True, ignore=ignored)
-        self.blocks = command_blocks()
         self.ran = []
+
+    def walk(self, document):
+        """The walkthrough of document: its command blocks are the ones run."""
+        self.document = document
+        self.blocks = command_blocks(document)
 
     def tearDown(self):
         shutil.rmtree(self.tmp, ignore_errors=True)
 
-    def environment(self, with_prefix):
+    def environment(self, with_prefix, **settings):
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("VORLIX", "MAN", "CMAKE_", "CTEST_", "MAKE"))}
         path = host_path()
@@ -266,18 +305,25 @@ class Walkthrough(unittest.TestCase):
             path = os.path.join(self.prefix, "bin") + os.pathsep + path
         # Four jobs for `cmake --build` and `$(nproc)`: the machine is shared.
         env.update(HOME=self.home, PATH=path, SHELL="/bin/sh", LC_ALL="C.UTF-8",
-                   CMAKE_BUILD_PARALLEL_LEVEL="4", OMP_NUM_THREADS="4")
+                   CMAKE_BUILD_PARALLEL_LEVEL="4", OMP_NUM_THREADS="4", **settings)
         return env
 
-    def run_block(self, first, cwd, with_prefix=False, status=0):
-        """Runs the command block that begins with first, as shown, in cwd."""
-        doc, body = self.blocks[first]
+    def run_block(self, first, cwd, with_prefix=False, status=0, package_paths=False,
+                  **settings):
+        """Runs the command block that begins with first, as shown, in cwd;
+        with package_paths, the package's /usr/share/vorlix as the prefix's."""
+        body = self.blocks[first]
+        if package_paths:
+            self.assertIn("/usr/share/vorlix/", body)
+            body = body.replace("/usr/share/vorlix/",
+                                os.path.join(self.prefix, "share", "vorlix") + "/")
         self.ran.append(first)
         r = subprocess.run(["bash", "-e", "-o", "pipefail", "-c", body], cwd=cwd,
-                           env=self.environment(with_prefix), stdin=subprocess.DEVNULL,
-                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                           env=self.environment(with_prefix, **settings),
+                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE)
         self.assertEqual(r.returncode, status,
-                         f"{doc}: {first}\n{r.stdout.decode(errors='replace')[-3000:]}"
+                         f"{self.document}: {first}\n{r.stdout.decode(errors='replace')[-3000:]}"
                          f"\n{r.stderr.decode(errors='replace')[-3000:]}")
         return r
 
@@ -297,13 +343,14 @@ class Walkthrough(unittest.TestCase):
             shutil.copy(os.path.join(SOURCE_DIR, "examples", source), directory)
         return directory
 
-    def readme_block(self, language, containing):
-        for lang, body in fenced_blocks(read(os.path.join(SOURCE_DIR, "README.md"))):
+    def block(self, language, containing):
+        for lang, body in fenced_blocks(document_text(self.document)):
             if lang == language and containing in body:
                 return body
-        self.fail(f"no {language} block with {containing}")
+        self.fail(f"{self.document}: no {language} block with {containing}")
 
-    def test_walkthrough(self):
+    def test_readme_walkthrough(self):
+        self.walk(README)
         checkout = self.checkout
 
         # Quick start: the demo prints ring.h, written where the README says.
@@ -339,13 +386,13 @@ class Walkthrough(unittest.TestCase):
         # prefix found through CMAKE_PREFIX_PATH alone.
         cmake_project = self.project("cmake-project")
         with open(os.path.join(cmake_project, "CMakeLists.txt"), "w") as f:
-            f.write(self.readme_block("cmake", "add_executable(sensor"))
+            f.write(self.block("cmake", "add_executable(sensor"))
         self.run_block(CMAKE_PROJECT, cmake_project)
         built = os.path.join(cmake_project, "build")
         self.assertEqual(self.run_plain([os.path.join(built, "sensor")], built).returncode, 0)
         for header in ("ring.h", "stats.h", "report.h"):
             self.assertTrue(self.exists(built, "vorlix_headers", "sensor", header), header)
-            if "CHECK)" in self.readme_block("cmake", "add_executable(sensor"):
+            if "CHECK)" in self.block("cmake", "add_executable(sensor"):
                 self.assertTrue(self.exists(built, "vorlix_check", "sensor", header), header)
         r = self.run_plain([CMAKE, "--build", built, "--target", "sensor_vorlix_headers"],
                            cmake_project, with_prefix=False)
@@ -364,7 +411,7 @@ class Walkthrough(unittest.TestCase):
         # GNU make: the README's Makefile with the prefix's vorlix.mk, vorlix
         # from PATH; the headers only in generated/, and clean removes all.
         make_project = self.project("make-project")
-        makefile = self.readme_block("make", "vorlix.mk")
+        makefile = self.block("make", "vorlix.mk")
         self.assertIn("include /usr/share/vorlix/vorlix.mk\n", makefile)
         with open(os.path.join(make_project, "Makefile"), "w") as f:
             f.write(makefile.replace("/usr/share/vorlix/vorlix.mk",
@@ -405,7 +452,7 @@ class Walkthrough(unittest.TestCase):
             self.ran += [MESON_PROJECT, MESON_EXAMPLE]  # Meson is not installed
 
         # The command line: names.c as the README shows it and its header.
-        (name, source, header), = [m for m in readme_modules() if m[0] == "names.c"]
+        (name, source, header), = [m for m in modules(README) if m[0] == "names.c"]
         cli = os.path.join(self.tmp, "command-line")
         os.mkdir(cli)
         with open(os.path.join(cli, name), "w") as f:
@@ -451,12 +498,12 @@ class Walkthrough(unittest.TestCase):
         # The .deb, and the name the README installs it by; CPack's install
         # writes the manifest anew, with the package's paths.
         self.run_block(DEB, checkout)
-        pattern = self.blocks[DEB_INSTALL][1].split()[2]
+        pattern = self.blocks[DEB_INSTALL].split()[2]
         self.assertEqual(len(glob.glob(os.path.join(checkout, pattern))), 1, pattern)
         with open(os.path.join(checkout, "build", "install_manifest.txt")) as f:
             self.assertIn("/usr/bin/vorlix", f.read().split("\n"))
 
-        self.assertEqual(self.ran, RUN)
+        self.assertEqual(self.ran, RUN[README])
 
 
 if __name__ == "__main__":
