@@ -71,6 +71,7 @@ CHECKED = {
         DISTCC: NEEDS_BUILDERS,
     },
     TESTING: {
+        TEST_COMMAND: RUNS_THE_SUITE,
         "CXX=clang++ cmake -S . -B build-fuzz -DVORLIX_FUZZ=ON -DVORLIX_SANITIZE=ON":
             "a clang build with libFuzzer that fuzzes until stopped; .ci/run runs each "
             "target for a minute",
@@ -226,6 +227,7 @@ class CommandBlocks(unittest.TestCase):
         listed = re.search(r"^packages=\((.*?)^\)", script, re.S | re.M).group(1)
         installed = sorted(re.sub(r"#[^\n]*", "", listed).split())
         showing = [d for d in documents() if TEST_COMMAND in CHECKED.get(d, {})]
+        self.assertIn(TESTING, showing)
         for document in showing:
             text = " ".join(document_text(document).split())
             named = text.split("installs the packages the tests need that are missing:", 1)
