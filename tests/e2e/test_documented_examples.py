@@ -1,4 +1,5 @@
-"""The README, the files in doc/ and vorlix(1) show what the programs do.
+"""The README, the user manual, the other files in doc/ and vorlix(1) show
+what the programs do.
 
 A fenced block marked `sh` is a command a reader may copy. Every such block
 is known here by its document and its first line: RUN lists, per document,
@@ -29,6 +30,7 @@ VORLIX = SOURCE_DIR = CMAKE = None
 
 # The documents, as paths from the top of the source tree.
 README = "README.md"
+MANUAL = "doc/manual.md"
 TESTING = "doc/develop/testing.md"
 WINDOWS_BUILD = "doc/develop/windows.md"
 BENCHMARK = "doc/develop/benchmark.md"
@@ -48,10 +50,23 @@ COMPARE_MODE = 'PATH="$HOME/.local/bin:$PATH" vorlix names.c -C'
 DEB = "(cd build && cpack -G DEB)"
 UNINSTALL = "xargs rm -f < build/install_manifest.txt"
 
+# The manual's own commands (the others are the README's first lines too).
+EDITOR = "cmake -S . -B build -DCMAKE_EXPORT_COMPILE_COMMANDS=ON"
+MAKE_EXAMPLE_STEP = "make -C examples VORLIXSTEP=$PWD/build/vorlixstep && examples/sensor"
+ADOPT_PREVIEW = "vorlixadopt list.c list.h | diff -u list.c -"
+ADOPT_IN_PLACE = "vorlixadopt -i list.c list.h"
+ADOPT_DIRECTORY = "for source in src/*.c src/*.cpp; do"
+STAGED_INSTALL = 'DESTDIR="$PWD/stage" cmake --install build'
+KEPT_MANIFEST = "$HOME/.local/share/vorlix/install_manifest.txt"
+UNINSTALL_FROM_COPY = "xargs -d '\\n' rm -f < \"" + KEPT_MANIFEST + '"'
+
 RUN = {
     README: [QUICK_START, INSTALL, MAN_PAGE, CMAKE_PROJECT, EDITOR_HEADERS, MAKE_EXAMPLE,
              NINJA_EXAMPLE, MESON_PROJECT, MESON_EXAMPLE, COMMAND_LINE, COMPARE_MODE,
              UNINSTALL, DEB],
+    MANUAL: [INSTALL, MAN_PAGE, EDITOR, MAKE_EXAMPLE_STEP, NINJA_EXAMPLE, MESON_PROJECT,
+             MESON_EXAMPLE, ADOPT_PREVIEW, ADOPT_IN_PLACE, ADOPT_DIRECTORY, COMMAND_LINE,
+             STAGED_INSTALL, DEB, UNINSTALL_FROM_COPY],
 }
 
 TEST_COMMAND = "tests/run-all"
@@ -69,6 +84,14 @@ CHECKED = {
         TEST_COMMAND: RUNS_THE_SUITE,
         DEB_INSTALL: INSTALLS_THE_DEB,
         DISTCC: NEEDS_BUILDERS,
+    },
+    MANUAL: {
+        DEB_INSTALL: INSTALLS_THE_DEB,
+        DISTCC: NEEDS_BUILDERS,
+        "apt-get install bazel-bootstrap bazel-bootstrap-source":
+            "installs packages as root, and its WORKSPACE names the .deb's /usr; "
+            "integration.bazel builds the example offline with the installed rule and "
+            "stand-ins of its own for the two repositories",
     },
     TESTING: {
         TEST_COMMAND: RUNS_THE_SUITE,
@@ -166,7 +189,8 @@ def generate(directory, name, source):
 class Modules(unittest.TestCase):
     def test_modules_give_the_headers_shown(self):
         shown = {document: modules(document) for document in documents()}
-        self.assertTrue(shown[README], "the README shows no module")
+        for document in (README, MANUAL):
+            self.assertTrue(shown[document], f"{document} shows no module")
         self.assertTrue(any(header for found in shown.values() for _, _, header in found))
         for document, found in shown.items():
             with tempfile.TemporaryDirectory() as tmp:
@@ -273,8 +297,8 @@ def files_under(top):
 
 
 class Walkthrough(unittest.TestCase):
-    """The commands of the README, run as shown in the order a new user
-    would, in a checkout of its own."""
+    """The commands of the README and of the manual, each document's run as
+    shown in the order a new user would, in a checkout of its own."""
 
     def setUp(self):
         self.tmp = tempfile.mkdtemp(prefix="vorlix-walkthrough-")
@@ -351,6 +375,84 @@ class Walkthrough(unittest.TestCase):
                 return body
         self.fail(f"{self.document}: no {language} block with {containing}")
 
+    def read_man_page(self):
+        """The man page through MANPATH, the prefix not on PATH."""
+        if shutil.which("man"):
+            r = self.run_block(MAN_PAGE, self.tmp)
+            self.assertIn(b"write the header of a C or C++ module", r.stdout)
+        else:
+            self.ran.append(MAN_PAGE)  # man-db is not installed: nothing to run it with
+
+    def cmake_project(self):
+        """The example's modules with the document's CMakeLists.txt."""
+        directory = self.project("cmake-project")
+        with open(os.path.join(directory, "CMakeLists.txt"), "w") as f:
+            f.write(self.block("cmake", "add_executable(sensor"))
+        return directory
+
+    def make_project(self):
+        """The example's modules with the document's Makefile, its vorlix.mk
+        the prefix's; built, the headers in generated/ only, and nothing left
+        to do. Gives the directory and the files it held first."""
+        directory = self.project("make-project")
+        makefile = self.block("make", "vorlix.mk")
+        self.assertIn("include /usr/share/vorlix/vorlix.mk\n", makefile)
+        with open(os.path.join(directory, "Makefile"), "w") as f:
+            f.write(makefile.replace("/usr/share/vorlix/vorlix.mk",
+                                     os.path.join(self.prefix, "share/vorlix/vorlix.mk")))
+        sources = files_under(directory)
+        r = self.run_plain(["make"], directory)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertEqual(self.run_plain(["./sensor"], directory).returncode, 0)
+        self.assertTrue(self.exists(directory, "generated", "ring.h"))
+        self.assertFalse(self.exists(directory, "ring.h"))
+        self.assertEqual(self.run_plain(["make", "-q"], directory).returncode, 0)
+        return directory, sources
+
+    def examples_from_checkout(self, make_example, package_paths):
+        """The example from the checkout with make and Ninja, then the
+        document's meson.build from the installed lines (the package's paths
+        made the prefix's where it names them), and the example with Meson."""
+        checkout = self.checkout
+        self.run_block(make_example, checkout)
+        self.assertTrue(self.exists(checkout, "examples", "generated", "ring.h"))
+        if shutil.which("ninja"):
+            self.run_block(NINJA_EXAMPLE, checkout)
+            self.assertTrue(self.exists(checkout, "examples", "generated-ninja", "sensor"))
+        else:
+            self.ran.append(NINJA_EXAMPLE)  # Ninja is not installed
+        if shutil.which("meson") and shutil.which("ninja"):
+            meson_project = self.project("meson-project")
+            self.run_block(MESON_PROJECT, meson_project, with_prefix=True,
+                           package_paths=package_paths)
+            built = os.path.join(meson_project, "build")
+            self.assertEqual(self.run_plain([os.path.join(built, "sensor")], built).returncode, 0)
+            self.assertTrue(self.exists(built, "ring.h"))
+            self.assertFalse(self.exists(meson_project, "ring.h"))
+            self.run_block(MESON_EXAMPLE, checkout)
+            self.assertTrue(self.exists(checkout, "build-meson", "sensor"))
+        else:
+            self.ran += [MESON_PROJECT, MESON_EXAMPLE]  # Meson is not installed
+
+    def names_module(self, directory):
+        """A directory holding the document's names.c alone; gives it and the
+        header the document shows for it."""
+        (name, source, header), = [m for m in modules(self.document) if m[0] == "names.c"]
+        directory = os.path.join(self.tmp, directory)
+        os.mkdir(directory)
+        with open(os.path.join(directory, name), "w") as f:
+            f.write(source)
+        return directory, header
+
+    def package(self):
+        """The .deb, by the name the document installs it by; CPack writes the
+        install manifest anew, with the package's paths."""
+        self.run_block(DEB, self.checkout)
+        pattern = self.blocks[DEB_INSTALL].split()[2]
+        self.assertEqual(len(glob.glob(os.path.join(self.checkout, pattern))), 1, pattern)
+        manifest = os.path.join(self.checkout, "build", "install_manifest.txt")
+        self.assertIn("/usr/bin/vorlix", read(manifest).split("\n"))
+
     def test_readme_walkthrough(self):
         self.walk(README)
         checkout = self.checkout
@@ -377,18 +479,11 @@ class Walkthrough(unittest.TestCase):
         for name in ("share/vorlix/meson/vorlix.meson", "share/vorlix/bazel/vorlix.bzl"):
             self.assertIn(name, installed)
 
-        # The man page through MANPATH, the prefix not on PATH.
-        if shutil.which("man"):
-            r = self.run_block(MAN_PAGE, self.tmp)
-            self.assertIn(b"write the header of a C or C++ module", r.stdout)
-        else:
-            self.ran.append(MAN_PAGE)  # man-db is not installed: nothing to run it with
+        self.read_man_page()
 
         # CMake: the README's CMakeLists.txt and its configure step, the
         # prefix found through CMAKE_PREFIX_PATH alone.
-        cmake_project = self.project("cmake-project")
-        with open(os.path.join(cmake_project, "CMakeLists.txt"), "w") as f:
-            f.write(self.block("cmake", "add_executable(sensor"))
+        cmake_project = self.cmake_project()
         self.run_block(CMAKE_PROJECT, cmake_project)
         built = os.path.join(cmake_project, "build")
         self.assertEqual(self.run_plain([os.path.join(built, "sensor")], built).returncode, 0)
@@ -410,55 +505,19 @@ class Walkthrough(unittest.TestCase):
         self.assertEqual([n for n in files_under(os.path.join(built, "CMakeFiles", "sensor.dir"))
                           if n.endswith(".o")], [])
 
-        # GNU make: the README's Makefile with the prefix's vorlix.mk, vorlix
-        # from PATH; the headers only in generated/, and clean removes all.
-        make_project = self.project("make-project")
-        makefile = self.block("make", "vorlix.mk")
-        self.assertIn("include /usr/share/vorlix/vorlix.mk\n", makefile)
-        with open(os.path.join(make_project, "Makefile"), "w") as f:
-            f.write(makefile.replace("/usr/share/vorlix/vorlix.mk",
-                                     os.path.join(self.prefix, "share/vorlix/vorlix.mk")))
-        sources = files_under(make_project)
-        r = self.run_plain(["make"], make_project)
-        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
-        self.assertEqual(self.run_plain(["./sensor"], make_project).returncode, 0)
-        self.assertTrue(self.exists(make_project, "generated", "ring.h"))
-        self.assertFalse(self.exists(make_project, "ring.h"))
-        self.assertEqual(self.run_plain(["make", "-q"], make_project).returncode, 0)
+        # GNU make: the README's Makefile, and clean removes all.
+        make_project, sources = self.make_project()
         self.assertEqual(self.run_plain(["make", "clean"], make_project).returncode, 0)
         # The step's record stays until the clean-up goes through vorlixstep --clean.
         self.assertEqual([n for n in files_under(make_project) if ".vorlixstep" not in n],
                          sources)
 
-        # The example with make and with Ninja, from the checkout.
-        self.run_block(MAKE_EXAMPLE, checkout)
-        self.assertTrue(self.exists(checkout, "examples", "generated", "ring.h"))
-        if shutil.which("ninja"):
-            self.run_block(NINJA_EXAMPLE, checkout)
-            self.assertTrue(self.exists(checkout, "examples", "generated-ninja", "sensor"))
-        else:
-            self.ran.append(NINJA_EXAMPLE)  # Ninja is not installed
-
-        # Meson: the README's meson.build from the installed lines, vorlix on
-        # PATH; and the example from the checkout.
-        if shutil.which("meson") and shutil.which("ninja"):
-            meson_project = self.project("meson-project")
-            self.run_block(MESON_PROJECT, meson_project, with_prefix=True)
-            built = os.path.join(meson_project, "build")
-            self.assertEqual(self.run_plain([os.path.join(built, "sensor")], built).returncode, 0)
-            self.assertTrue(self.exists(built, "ring.h"))
-            self.assertFalse(self.exists(meson_project, "ring.h"))
-            self.run_block(MESON_EXAMPLE, checkout)
-            self.assertTrue(self.exists(checkout, "build-meson", "sensor"))
-        else:
-            self.ran += [MESON_PROJECT, MESON_EXAMPLE]  # Meson is not installed
+        # The example from the checkout; the README's meson.build, which
+        # names the prefix.
+        self.examples_from_checkout(MAKE_EXAMPLE, package_paths=False)
 
         # The command line: names.c as the README shows it and its header.
-        (name, source, header), = [m for m in modules(README) if m[0] == "names.c"]
-        cli = os.path.join(self.tmp, "command-line")
-        os.mkdir(cli)
-        with open(os.path.join(cli, name), "w") as f:
-            f.write(source)
+        cli, header = self.names_module("command-line")
         self.run_block(COMMAND_LINE, cli, with_prefix=True)
         with open(os.path.join(cli, "names.h"), "rb") as f:
             self.assertIn(b"#line", f.read())  # the last run, with -L
@@ -497,15 +556,114 @@ class Walkthrough(unittest.TestCase):
         self.run_block(UNINSTALL, checkout)
         self.assertEqual(files_under(self.prefix), [])
 
-        # The .deb, and the name the README installs it by; CPack's install
-        # writes the manifest anew, with the package's paths.
-        self.run_block(DEB, checkout)
-        pattern = self.blocks[DEB_INSTALL].split()[2]
-        self.assertEqual(len(glob.glob(os.path.join(checkout, pattern))), 1, pattern)
-        with open(os.path.join(checkout, "build", "install_manifest.txt")) as f:
-            self.assertIn("/usr/bin/vorlix", f.read().split("\n"))
-
+        self.package()
         self.assertEqual(self.ran, RUN[README])
+
+    def test_manual_walkthrough(self):
+        self.walk(MANUAL)
+        checkout = self.checkout
+        kept = os.path.join(self.prefix, "share", "vorlix", "install_manifest.txt")
+
+        # A prefix of one's own, and the copy of its manifest kept in it.
+        self.run_block(INSTALL, checkout)
+        installed = files_under(self.prefix)
+        for name in ("bin/vorlix", "bin/vorlixsync", "bin/vorlixstep", "bin/vorlixadopt",
+                     "share/man/man1/vorlix.1", "share/man/man1/vorlixsync.1",
+                     "share/man/man1/vorlixstep.1", "share/man/man1/vorlixadopt.1",
+                     "lib/cmake/vorlix/vorlixConfig.cmake",
+                     "lib/cmake/vorlix/VorlixGenerateHeaders.cmake",
+                     "share/vorlix/vorlix.mk", "share/vorlix/meson/vorlix.meson",
+                     "share/vorlix/bazel/vorlix.bzl", "share/vorlix/install_manifest.txt"):
+            self.assertIn(name, installed)
+        with open(kept) as f:
+            listed = sorted(os.path.relpath(p, self.prefix) for p in f.read().split("\n") if p)
+        self.assertEqual(listed, [n for n in installed if n != "share/vorlix/install_manifest.txt"])
+
+        self.read_man_page()
+
+        # CMake: the manual's CMakeLists.txt, the headers for an editor with
+        # nothing compiled, then the build with its check; the prefix is
+        # found through the environment's CMAKE_PREFIX_PATH.
+        cmake_project = self.cmake_project()
+        self.run_block(EDITOR, cmake_project, CMAKE_PREFIX_PATH=self.prefix)
+        built = os.path.join(cmake_project, "build")
+        self.assertTrue(self.exists(built, "compile_commands.json"))
+        self.assertTrue(self.exists(built, "vorlix_headers", "sensor", "ring.h"))
+        self.assertEqual([n for n in files_under(os.path.join(built, "CMakeFiles", "sensor.dir"))
+                          if n.endswith(".o")], [])
+        r = self.run_plain([CMAKE, "--build", built], cmake_project, with_prefix=False)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertEqual(self.run_plain([os.path.join(built, "sensor")], built).returncode, 0)
+        for header in ("ring.h", "stats.h", "report.h"):
+            self.assertTrue(self.exists(built, "vorlix_check", "sensor", header, header), header)
+
+        # GNU make: the manual's Makefile with its check; clean leaves the
+        # sources and the empty header directory.
+        make_project, sources = self.make_project()
+        self.assertTrue(self.exists(make_project, "generated", "vorlix_check", "ring.h",
+                                    "linked-C.o"))
+        self.assertEqual(self.run_plain(["make", "clean"], make_project).returncode, 0)
+        self.assertEqual(files_under(make_project), sources)
+        self.assertEqual(os.listdir(os.path.join(make_project, "generated")), [])
+
+        # Ninja: the manual's snippet as a build.ninja of its own.
+        if shutil.which("ninja"):
+            ninja_project = self.project("ninja-project")
+            with open(os.path.join(ninja_project, "build.ninja"), "w") as f:
+                f.write(self.block("ninja", "rule header"))
+            r = self.run_plain(["ninja"], ninja_project)
+            self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+            self.assertTrue(self.exists(ninja_project, "generated", "stats.o"))
+            self.assertFalse(self.exists(ninja_project, "ring.h"))
+
+        # The example from the checkout; the manual's meson.build, which
+        # names the package's paths.
+        self.examples_from_checkout(MAKE_EXAMPLE_STEP, package_paths=True)
+
+        # vorlixadopt on a module of the adoption test's project, then on the
+        # whole project as a directory src/; the headers stay as they were.
+        project = os.path.join(SOURCE_DIR, "tests", "adopt", "project")
+        one = os.path.join(self.tmp, "adopt-one")
+        os.mkdir(one)
+        for name in ("list.c", "list.h"):
+            shutil.copy(os.path.join(project, name), one)
+        r = self.run_block(ADOPT_PREVIEW, one, with_prefix=True, status=1)
+        self.assertIn(b"+#define EXPORT", r.stdout)
+        self.run_block(ADOPT_IN_PLACE, one, with_prefix=True)
+        self.assertIn("\n#define EXPORT\n", read(os.path.join(one, "list.c")))
+        self.assertEqual(read(os.path.join(one, "list.h")), read(os.path.join(project, "list.h")))
+        every = os.path.join(self.tmp, "adopt-every")
+        shutil.copytree(project, os.path.join(every, "src"))
+        self.run_block(ADOPT_DIRECTORY, every, with_prefix=True)
+        for name in sorted(os.listdir(project)):
+            base, extension = os.path.splitext(name)
+            text = read(os.path.join(every, "src", name))
+            if extension == ".h":
+                self.assertEqual(text, read(os.path.join(project, name)), name)
+            elif os.path.exists(os.path.join(project, base + ".h")):
+                self.assertIn("#define EXPORT", text, name)
+
+        # vorlix by hand, and in compare mode: the manual's names.c gives the
+        # header shown, and nothing else is left.
+        by_hand, header = self.names_module("by-hand")
+        self.run_block(COMMAND_LINE, by_hand, with_prefix=True)
+        self.assertEqual(sorted(os.listdir(by_hand)), ["names.c", "names.h"])
+        self.assertEqual(read(os.path.join(by_hand, "names.h")).replace("\r\n", "\n"), header)
+
+        # A staged install: the files under stage/, the manifest written anew
+        # with the paths without it.
+        self.run_block(STAGED_INSTALL, checkout)
+        self.assertTrue(self.exists(checkout, "stage", "usr", "local", "bin", "vorlix"))
+        manifest = os.path.join(checkout, "build", "install_manifest.txt")
+        self.assertIn("/usr/local/bin/vorlix", read(manifest).split("\n"))
+
+        self.package()
+
+        # The uninstall from the kept copy: no file of the prefix is left.
+        self.run_block(UNINSTALL_FROM_COPY, checkout)
+        self.assertEqual(files_under(self.prefix), [])
+
+        self.assertEqual(self.ran, RUN[MANUAL])
 
 
 if __name__ == "__main__":
