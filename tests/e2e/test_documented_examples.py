@@ -250,13 +250,13 @@ class CommandBlocks(unittest.TestCase):
         script = read(os.path.join(SOURCE_DIR, "tests", "run-all"))
         listed = re.search(r"^packages=\((.*?)^\)", script, re.S | re.M).group(1)
         installed = sorted(re.sub(r"#[^\n]*", "", listed).split())
-        showing = [d for d in documents() if TEST_COMMAND in CHECKED.get(d, {})]
-        self.assertIn(TESTING, showing)
-        for document in showing:
-            text = " ".join(document_text(document).split())
-            named = text.split("installs the packages the tests need that are missing:", 1)
-            self.assertEqual(len(named), 2, f"{document} does not name the packages")
-            named = named[1].split("Run as another user", 1)[0]
+        sentence = "installs the packages the tests need that are missing:"
+        naming = {d: " ".join(document_text(d).split()) for d in documents()}
+        naming = {d: text for d, text in naming.items() if sentence in text}
+        self.assertIn(TESTING, naming, f"{TESTING} does not name the packages")
+        for document, text in naming.items():
+            self.assertIn(TEST_COMMAND, CHECKED.get(document, {}), document)
+            named = text.split(sentence, 1)[1].split("Run as another user", 1)[0]
             while re.search(r"\([^()]*\)", named):
                 named = re.sub(r"\([^()]*\)", "", named)
             words = [w for w in re.split(r"[\s,.]+", named) if w and w != "and"]
