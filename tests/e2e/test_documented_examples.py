@@ -35,35 +35,32 @@ TESTING = "doc/develop/testing.md"
 WINDOWS_BUILD = "doc/develop/windows.md"
 BENCHMARK = "doc/develop/benchmark.md"
 
-# The README's commands a new user runs, by first line, in walkthrough order.
+# The README's commands a new user runs, by first line, in walkthrough order
+# (INSTALL builds the package there; in the manual it installs a prefix).
 QUICK_START = "cmake -S . -B build && cmake --build build --target demo"
 INSTALL = 'cmake -S . -B build && cmake --build build -j "$(nproc)"'
-MAN_PAGE = 'MANPATH="$HOME/.local/share/man:" man vorlix'
-CMAKE_PROJECT = 'cmake -S . -B build -DCMAKE_PREFIX_PATH="$HOME/.local"'
-EDITOR_HEADERS = CMAKE_PROJECT + " -DCMAKE_EXPORT_COMPILE_COMMANDS=ON"
-MAKE_EXAMPLE = "make -C examples VORLIX=$PWD/build/vorlix && examples/sensor"
-NINJA_EXAMPLE = "PATH=$PWD/build:$PATH ninja -C examples"
+PREFIX_INSTALL = 'cmake --install build --prefix "$HOME/.local"'
+EDITOR = "cmake -S . -B build -DCMAKE_EXPORT_COMPILE_COMMANDS=ON"
 MESON_PROJECT = "cat > meson.build <<'EOF'"
+ADOPT_AND_DELETE = "vorlixadopt list.c list.h | diff -u list.c -   # what it would change"
+ADOPT_DIRECTORY = "for source in src/*.c src/*.cpp; do"
+
+# The manual's own commands.
+MAN_PAGE = 'MANPATH="$HOME/.local/share/man:" man vorlix'
+NINJA_EXAMPLE = "PATH=$PWD/build:$PATH ninja -C examples"
 MESON_EXAMPLE = "PATH=$PWD/build:$PATH meson setup build-meson examples && ninja -C build-meson"
 COMMAND_LINE = "vorlix names.c"
-COMPARE_MODE = 'PATH="$HOME/.local/bin:$PATH" vorlix names.c -C'
 DEB = "(cd build && cpack -G DEB)"
-UNINSTALL = "xargs rm -f < build/install_manifest.txt"
-
-# The manual's own commands (the others are the README's first lines too).
-EDITOR = "cmake -S . -B build -DCMAKE_EXPORT_COMPILE_COMMANDS=ON"
 MAKE_EXAMPLE_STEP = "make -C examples VORLIXSTEP=$PWD/build/vorlixstep && examples/sensor"
 ADOPT_PREVIEW = "vorlixadopt list.c list.h | diff -u list.c -"
 ADOPT_IN_PLACE = "vorlixadopt -i list.c list.h"
-ADOPT_DIRECTORY = "for source in src/*.c src/*.cpp; do"
 STAGED_INSTALL = 'DESTDIR="$PWD/stage" cmake --install build'
 KEPT_MANIFEST = "$HOME/.local/share/vorlix/install_manifest.txt"
 UNINSTALL_FROM_COPY = "xargs -d '\\n' rm -f < \"" + KEPT_MANIFEST + '"'
 
 RUN = {
-    README: [QUICK_START, INSTALL, MAN_PAGE, CMAKE_PROJECT, EDITOR_HEADERS, MAKE_EXAMPLE,
-             NINJA_EXAMPLE, MESON_PROJECT, MESON_EXAMPLE, COMMAND_LINE, COMPARE_MODE,
-             UNINSTALL, DEB],
+    README: [QUICK_START, INSTALL, PREFIX_INSTALL, EDITOR, MESON_PROJECT, ADOPT_AND_DELETE,
+             ADOPT_DIRECTORY],
     MANUAL: [INSTALL, MAN_PAGE, EDITOR, MAKE_EXAMPLE_STEP, NINJA_EXAMPLE, MESON_PROJECT,
              MESON_EXAMPLE, ADOPT_PREVIEW, ADOPT_IN_PLACE, ADOPT_DIRECTORY, COMMAND_LINE,
              STAGED_INSTALL, DEB, UNINSTALL_FROM_COPY],
@@ -79,19 +76,18 @@ INSTALLS_THE_DEB = ("installs into the system as root: its file name is checked 
                     "package CPack makes in the walkthrough")
 NEEDS_BUILDERS = ("needs distccd on the machines builder1 and builder2; integration.distcc "
                   "compiles the example through two local distccd daemons")
+OFFLINE_BAZEL = ("installs packages as root, and its WORKSPACE names the .deb's /usr; "
+                 "integration.bazel builds the example offline with the installed rule and "
+                 "stand-ins of its own for the two repositories")
 CHECKED = {
     README: {
-        TEST_COMMAND: RUNS_THE_SUITE,
         DEB_INSTALL: INSTALLS_THE_DEB,
-        DISTCC: NEEDS_BUILDERS,
+        "apt-get install bazel-bootstrap bazel-bootstrap-source": OFFLINE_BAZEL,
     },
     MANUAL: {
         DEB_INSTALL: INSTALLS_THE_DEB,
         DISTCC: NEEDS_BUILDERS,
-        "apt-get install bazel-bootstrap bazel-bootstrap-source":
-            "installs packages as root, and its WORKSPACE names the .deb's /usr; "
-            "integration.bazel builds the example offline with the installed rule and "
-            "stand-ins of its own for the two repositories",
+        "apt-get install bazel-bootstrap bazel-bootstrap-source": OFFLINE_BAZEL,
     },
     TESTING: {
         TEST_COMMAND: RUNS_THE_SUITE,
@@ -335,16 +331,18 @@ class Walkthrough(unittest.TestCase):
         return env
 
     def run_block(self, first, cwd, with_prefix=False, status=0, package_paths=False,
-                  **settings):
+                  stop_on_error=True, **settings):
         """Runs the command block that begins with first, as shown, in cwd;
-        with package_paths, the package's /usr/share/vorlix as the prefix's."""
+        with package_paths, the package's /usr/share/vorlix as the prefix's;
+        without stop_on_error, as pasted into a shell (each line runs)."""
         body = self.blocks[first]
         if package_paths:
             self.assertIn("/usr/share/vorlix/", body)
             body = body.replace("/usr/share/vorlix/",
                                 os.path.join(self.prefix, "share", "vorlix") + "/")
         self.ran.append(first)
-        r = subprocess.run(["bash", "-e", "-o", "pipefail", "-c", body], cwd=cwd,
+        options = ["-e", "-o", "pipefail"] if stop_on_error else []
+        r = subprocess.run(["bash"] + options + ["-c", body], cwd=cwd,
                            env=self.environment(with_prefix, **settings),
                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                            stderr=subprocess.PIPE)
@@ -457,106 +455,93 @@ class Walkthrough(unittest.TestCase):
         self.walk(README)
         checkout = self.checkout
 
-        # Quick start: the demo prints ring.h, written where the README says.
+        # Quick start: the demo prints ring.h, written where the build puts it.
         r = self.run_block(QUICK_START, checkout)
         header_dir = os.path.join(checkout, "build", "examples", "vorlix_headers", "sensor")
         with open(os.path.join(header_dir, "ring.h"), "rb") as f:
             ring_h = f.read()
         self.assertIn(b"--- ring.h, written by vorlix from examples/ring.c ---", r.stdout)
         self.assertIn(ring_h, r.stdout)
-        self.assertTrue(self.exists(checkout, "build", "sensor"))
 
-        # Install into $HOME/.local: what the README lists, nothing else.
+        # The programs and the package, by the name the README installs it by.
         self.run_block(INSTALL, checkout)
+        pattern = self.blocks[DEB_INSTALL].split()[2]
+        self.assertEqual(len(glob.glob(os.path.join(checkout, pattern))), 1, pattern)
+
+        # A prefix of one's own after the package: the kept list names the
+        # prefix's files (CPack had written the package's into the build's),
+        # and the uninstall the README gives removes every file but itself.
+        self.run_block(PREFIX_INSTALL, checkout)
         installed = files_under(self.prefix)
-        for name in ("bin/vorlix", "bin/vorlixsync", "bin/vorlixstep", "share/man/man1/vorlix.1",
-                     "share/man/man1/vorlixsync.1", "share/man/man1/vorlixstep.1",
-                     "lib/cmake/vorlix/vorlixConfig.cmake",
-                     "lib/cmake/vorlix/VorlixGenerateHeaders.cmake",
-                     "share/vorlix/vorlix.mk"):
+        for name in ("bin/vorlix", "bin/vorlixsync", "bin/vorlixstep", "bin/vorlixadopt",
+                     "share/man/man1/vorlix.1", "lib/cmake/vorlix/vorlixConfig.cmake",
+                     "share/vorlix/vorlix.mk", "share/vorlix/meson/vorlix.meson",
+                     "share/vorlix/bazel/vorlix.bzl", "share/vorlix/install_manifest.txt"):
             self.assertIn(name, installed)
-        self.assertEqual({n.split("/")[0] for n in installed}, {"bin", "lib", "share"})
-        for name in ("share/vorlix/meson/vorlix.meson", "share/vorlix/bazel/vorlix.bzl"):
-            self.assertIn(name, installed)
+        kept = os.path.join(self.prefix, "share", "vorlix", "install_manifest.txt")
+        with open(kept) as f:
+            listed = sorted(os.path.relpath(p, self.prefix) for p in f.read().split("\n") if p)
+        self.assertEqual(listed, [n for n in installed if n != "share/vorlix/install_manifest.txt"])
+        self.assertIn("`xargs -d '\\n' rm -f <` that list",
+                      " ".join(document_text(README).split()))
 
-        self.read_man_page()
-
-        # CMake: the README's CMakeLists.txt and its configure step, the
-        # prefix found through CMAKE_PREFIX_PATH alone.
+        # CMake: the README's CMakeLists.txt with its check, the headers for an
+        # editor with nothing compiled, then the build; the package's /usr
+        # is the prefix here, found through CMAKE_PREFIX_PATH.
         cmake_project = self.cmake_project()
-        self.run_block(CMAKE_PROJECT, cmake_project)
+        self.assertIn("CHECK)", self.block("cmake", "add_executable(sensor"))
+        self.run_block(EDITOR, cmake_project, CMAKE_PREFIX_PATH=self.prefix)
         built = os.path.join(cmake_project, "build")
+        self.assertTrue(self.exists(built, "compile_commands.json"))
         self.assertEqual(self.run_plain([os.path.join(built, "sensor")], built).returncode, 0)
         for header in ("ring.h", "stats.h", "report.h"):
             self.assertTrue(self.exists(built, "vorlix_headers", "sensor", header), header)
-            if "CHECK)" in self.block("cmake", "add_executable(sensor"):
-                self.assertTrue(self.exists(built, "vorlix_check", "sensor", header), header)
-        r = self.run_plain([CMAKE, "--build", built, "--target", "sensor_vorlix_headers"],
-                           cmake_project, with_prefix=False)
-        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+            self.assertTrue(self.exists(built, "vorlix_check", "sensor", header), header)
 
-        # For an editor: compile_commands.json and the headers, nothing compiled.
-        editor_project = self.project("editor-project")
-        shutil.copy(os.path.join(cmake_project, "CMakeLists.txt"), editor_project)
-        self.run_block(EDITOR_HEADERS, editor_project)
-        built = os.path.join(editor_project, "build")
-        self.assertTrue(self.exists(built, "compile_commands.json"))
-        self.assertTrue(self.exists(built, "vorlix_headers", "sensor", "ring.h"))
-        self.assertEqual([n for n in files_under(os.path.join(built, "CMakeFiles", "sensor.dir"))
-                          if n.endswith(".o")], [])
-
-        # GNU make: the README's Makefile, and clean removes all.
+        # GNU make: the README's Makefile; clean leaves the sources and the
+        # empty header directory.
         make_project, sources = self.make_project()
         self.assertEqual(self.run_plain(["make", "clean"], make_project).returncode, 0)
-        # The step's record stays until the clean-up goes through vorlixstep --clean.
-        self.assertEqual([n for n in files_under(make_project) if ".vorlixstep" not in n],
-                         sources)
+        self.assertEqual(files_under(make_project), sources)
+        self.assertEqual(os.listdir(os.path.join(make_project, "generated")), [])
 
-        # The example from the checkout; the README's meson.build, which
-        # names the prefix.
-        self.examples_from_checkout(MAKE_EXAMPLE, package_paths=False)
+        # Meson: the README's meson.build from the installed lines.
+        if shutil.which("meson") and shutil.which("ninja"):
+            meson_project = self.project("meson-project")
+            self.run_block(MESON_PROJECT, meson_project, with_prefix=True, package_paths=True)
+            built = os.path.join(meson_project, "build")
+            self.assertEqual(self.run_plain([os.path.join(built, "sensor")], built).returncode, 0)
+            self.assertTrue(self.exists(built, "ring.h"))
+            self.assertFalse(self.exists(meson_project, "ring.h"))
+        else:
+            self.ran.append(MESON_PROJECT)  # Meson is not installed
 
-        # The command line: names.c as the README shows it and its header.
-        cli, header = self.names_module("command-line")
-        self.run_block(COMMAND_LINE, cli, with_prefix=True)
-        with open(os.path.join(cli, "names.h"), "rb") as f:
-            self.assertIn(b"#line", f.read())  # the last run, with -L
-        self.assertEqual(sorted(os.listdir(cli)), ["names.c", "names.h"])
-        r = self.run_plain(["vorlix", "-C", "names.c"], cli)
-        self.assertEqual(r.returncode, 2)
-        self.assertIn(b'Unknown option "-C"', r.stderr)
-        with open(os.path.join(cli, "names.c"), "rb") as f:
-            r = subprocess.run(["vorlix"], cwd=cli, stdin=f, stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE, env=self.environment(True))
-        self.assertEqual(r.returncode, 1)
-        self.assertIn(b'output file "": No such file or directory', r.stderr)
+        # Bringing code in: one module, its diff shown and then adopted with
+        # its hand-written header deleted (as pasted: the diff's status does
+        # not stop it); then a whole directory, the headers kept.
+        project = os.path.join(SOURCE_DIR, "tests", "adopt", "project")
+        one = os.path.join(self.tmp, "adopt-one")
+        os.mkdir(one)
+        for name in ("list.c", "list.h"):
+            shutil.copy(os.path.join(project, name), one)
+        r = self.run_block(ADOPT_AND_DELETE, one, with_prefix=True, stop_on_error=False)
+        self.assertIn(b"+#define EXPORT", r.stdout)
+        self.assertIn("\n#define EXPORT\n", read(os.path.join(one, "list.c")))
+        self.assertEqual(sorted(os.listdir(one)), ["list.c"])
+        every = os.path.join(self.tmp, "adopt-every")
+        shutil.copytree(project, os.path.join(every, "src"))
+        self.run_block(ADOPT_DIRECTORY, every, with_prefix=True)
+        for name in sorted(os.listdir(project)):
+            base, extension = os.path.splitext(name)
+            if extension != ".h" and os.path.exists(os.path.join(project, base + ".h")):
+                self.assertIn("#define EXPORT", read(os.path.join(every, "src", name)), name)
 
-        # Compare mode: the installed vorlix by its path, vorlixsync not on
-        # PATH, then with it.
-        compare = os.path.join(self.tmp, "compare")
-        os.mkdir(compare)
-        shutil.copy(os.path.join(cli, "names.c"), compare)
-        installed_vorlix = os.path.join(self.prefix, "bin", "vorlix")
-        for shell, says in (("/bin/bash", b"vorlixsync: command not found"),
-                            ("/bin/sh", b"vorlixsync: ")):
-            env = self.environment(with_prefix=False)
-            env["SHELL"] = shell
-            r = subprocess.run([installed_vorlix, "names.c", "-C"], cwd=compare, env=env,
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-            self.assertEqual(r.returncode, 1)
-            self.assertIn(says, r.stderr)
-            self.assertIn(b'cannot run update tool "vorlixsync"', r.stderr)
-            self.assertEqual(sorted(os.listdir(compare)), ["names.c", "names.h__"])
-        self.run_block(COMPARE_MODE, compare)
-        self.assertEqual(sorted(os.listdir(compare)), ["names.c", "names.h"])
-        with open(os.path.join(compare, "names.h"), "rb") as f:
-            self.assertEqual(f.read().decode().replace("\r\n", "\n"), header)
+        # The README's uninstall, from the kept list.
+        with open(kept) as listing:
+            r = subprocess.run(["xargs", "-d", "\n", "rm", "-f"], stdin=listing, cwd=self.tmp)
+        self.assertEqual(r.returncode, 0)
+        self.assertEqual(files_under(self.prefix), ["share/vorlix/install_manifest.txt"])
 
-        # Uninstall: no file of the prefix is left.
-        self.run_block(UNINSTALL, checkout)
-        self.assertEqual(files_under(self.prefix), [])
-
-        self.package()
         self.assertEqual(self.ran, RUN[README])
 
     def test_manual_walkthrough(self):
