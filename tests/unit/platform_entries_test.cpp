@@ -6,33 +6,22 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "platform.h"
+#include "scratch_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class PlatformEntries : public ::testing::Test {
+class PlatformEntries : public ScratchDirectory {
  protected:
-  void SetUp() override {
-    directory_ =
-        fs::temp_directory_path() / ("vorlix_entries_" + std::to_string(std::random_device()()));
-    fs::create_directory(directory_);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  std::string path(const std::string& name) const { return (directory_ / name).string(); }
-
   platform::EntryType type_of(const std::string& name) const {
     platform::EntryType type = platform::EntryType::other;
     EXPECT_FALSE(platform::entry_type(path(name).c_str(), &type)) << name;
     return type;
   }
-
-  fs::path directory_;
 };
 
 TEST_F(PlatformEntries, TellsFilesDirectoriesLinksAndMissingNames) {

@@ -8,25 +8,17 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
+
+#include "scratch_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class PlatformFiles : public ::testing::Test {
+class PlatformFiles : public ScratchDirectory {
  protected:
-  void SetUp() override {
-    directory_ =
-        fs::temp_directory_path() / ("vorlix_platform_" + std::to_string(std::random_device()()));
-    fs::create_directory(directory_);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  std::string path(const std::string& name) const { return (directory_ / name).string(); }
-
   void write(const std::string& name, const std::string& bytes) const {
     platform::Handle handle = platform::kNoHandle;
     ASSERT_FALSE(platform::create_for_writing(path(name).c_str(), &handle));
@@ -46,8 +38,6 @@ class PlatformFiles : public ::testing::Test {
     EXPECT_FALSE(platform::close_handle(handle));
     return bytes;
   }
-
-  fs::path directory_;
 };
 
 TEST_F(PlatformFiles, BytesGoThroughUnchanged) {
