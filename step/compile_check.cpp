@@ -41,11 +41,30 @@ struct CheckSettings {
 };
 
 // Reads text's settings for source compiled as language; gives "" or why
-// they cannot be used.
+// they cannot be used. The module lines, one per source, are many: only the
+// one of source is read.
 std::string read_settings(const std::string& text, const std::string& source,
                           const std::string& language, CheckSettings* settings) {
-  std::vector<std::string> lines = split(text, '\n');
-  if (lines.empty() || lines[0] != kSettingsLine) return "not a file of check settings";
+  if (!text.starts_with(kSettingsLine) || text.size() == kSettingsLine.size() ||
+      text[kSettingsLine.size()] != '\n')
+    return "not a file of check settings";
+  const std::string module_line = "\nmodule\t" + source + "\t";
+  std::size_t modules = text.find("\nmodule\t");
+  std::size_t module = text.find(module_line);
+  while (module != std::string::npos) {
+    std::size_t end = text.find('\n', module + 1);
+    std::vector<std::string> words =
+        split(std::string_view(text).substr(module + 1, end - module - 1), '\t');
+    if (words.size() != 5) return "a module line cannot be read";
+    if (words[4] == language) {
+      settings->header = words[2];
+      settings->guard = words[3];
+      break;
+    }
+    module = text.find(module_line, module + 1);
+  }
+  std::string_view head = std::string_view(text).substr(0, modules);
+  std::vector<std::string> lines = split(head, '\n');
   for (std::size_t i = 1; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;
     std::vector<std::string> words = split(lines[i], '\t');
@@ -62,11 +81,6 @@ std::string read_settings(const std::string& text, const std::string& source,
       std::erase(settings->link, std::string());
     } else if (key == "headers" && words.size() == 3) {
       settings->places.push_back(HeaderPlace{words[1], words[2]});
-    } else if (key == "module" && words.size() == 5) {
-      if (words[1] == source && words[4] == language) {
-        settings->header = words[2];
-        settings->guard = words[3];
-      }
     } else {
       return "line " + std::to_string(i + 1) + " cannot be read";
     }

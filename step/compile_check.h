@@ -24,7 +24,8 @@
 //                                      the directory of their check copies
 //   module   SOURCE HEADER GUARD LANGUAGE
 //                                      a header checked in the compile of
-//                                      SOURCE (absolute) as LANGUAGE
+//                                      SOURCE (absolute) as LANGUAGE; the
+//                                      module lines come last
 #pragma once
 
 #include "options.h"
