@@ -38,14 +38,6 @@ import paired  # noqa: E402
 ALL_TOOLS = ("ninja", "makefiles", "vorlix.mk")
 ALL_ROWS = ("configure", "full-build", "no-op", "body-edit", "export-edit", "header-step")
 VARIANTS = ("hand", "gen", "check")
-WHAT = {
-    "configure": "configure into an empty build directory",
-    "full-build": "build after the tool's clean",
-    "no-op": "build with nothing changed",
-    "body-edit": "build after a body edit of one module (1 compile)",
-    "export-edit": "build after an export edit of the hub (21 compiles)",
-    "header-step": "vorlix_headers after cleaning it / plain vorlix -C of every source",
-}
 # Rounds on 15 or more cores, the fewest on any machine, and warm-up rounds
 # on 15 cores (on fewer than 8, one less: the traced run warms up too).
 ROUNDS = {"configure": (7, 3, 2), "full-build": (5, 1, 1), "no-op": (21, 5, 2),
@@ -326,8 +318,8 @@ def main():
     build, top = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     counts = [int(n) for n in sys.argv[3:]] or [1000, 3000]
     tools, rows = chosen("TOOLS", ALL_TOOLS), chosen("ROWS", ALL_ROWS)
-    needed = ["cmake", "cc", "c++"] + (["ninja"] if "ninja" in tools or "header-step" in rows
-                                       else []) + (["make"] if set(tools) - {"ninja"} else [])
+    needed = ["cmake", "cc", "c++"] + (["ninja"] if "ninja" in tools else []) + (
+        ["make"] if set(tools) - {"ninja"} else [])
     missing = [t for t in needed if not shutil.which(t)]
     if missing:
         raise Failure(" ".join(missing) + " missing")
