@@ -39,7 +39,7 @@ ALL_TOOLS = ("ninja", "makefiles", "vorlix.mk")
 ALL_ROWS = ("configure", "full-build", "no-op", "body-edit", "export-edit", "header-step")
 VARIANTS = ("hand", "gen", "check")
 # Rounds on 15 or more cores, the fewest on any machine, and warm-up rounds
-# on 15 cores (on fewer than 8, one less: the traced run warms up too).
+# on 15 cores (on fewer than 8, one less).
 ROUNDS = {"configure": (7, 3, 2), "full-build": (5, 1, 1), "no-op": (21, 5, 2),
           "body-edit": (7, 1, 2), "export-edit": (7, 1, 2), "header-step": (7, 3, 2)}
 STAT_CALLS = ("stat", "lstat", "newfstatat", "statx", "stat64", "lstat64", "fstatat64")
@@ -152,17 +152,18 @@ class Row:
 
 
 def measure_row(name, labels, commands, prepares, log_dir, trace):
+    """Times the row, then traces one more run of each command: after the
+    rounds, every tree has been built before (a first build also makes
+    directories that a clean leaves), whatever the number of rounds."""
     row = Row(name, labels)
     count, warmup = rounds_of(name)
     output = os.path.join(log_dir, "output.log")
-    if warmup:
-        paired.measure(commands, prepares, 0, warmup, output, check=True)
+    seconds = paired.measure(commands, prepares, count, warmup, output, check=True)
+    row.seconds = dict(zip(labels, seconds))
     for label, command, prepare in zip(labels, commands, prepares):
         if trace:
             paired.run(prepare, output, check=True)
             row.counts[label] = traced_counts(command, log_dir)
-    seconds = paired.measure(commands, prepares, count, 0, output, check=True)
-    row.seconds = dict(zip(labels, seconds))
     return row
 
 
