@@ -38,16 +38,8 @@ import paired  # noqa: E402
 ALL_TOOLS = ("ninja", "makefiles", "vorlix.mk")
 ALL_ROWS = ("configure", "full-build", "no-op", "body-edit", "export-edit", "header-step")
 VARIANTS = ("hand", "gen", "check")
-WHAT = {
-    "configure": "configure into an empty build directory",
-    "full-build": "build after the tool's clean",
-    "no-op": "build with nothing changed",
-    "body-edit": "build after a body edit of one module (1 compile)",
-    "export-edit": "build after an export edit of the hub (21 compiles)",
-    "header-step": "vorlix_headers after cleaning it / plain vorlix -C of every source",
-}
 # Rounds on 15 or more cores, the fewest on any machine, and warm-up rounds
-# on 15 cores (on fewer than 8, one less: the traced run warms up too).
+# on 15 cores (on fewer than 8, one less).
 ROUNDS = {"configure": (7, 3, 2), "full-build": (5, 1, 1), "no-op": (21, 5, 2),
           "body-edit": (7, 1, 2), "export-edit": (7, 1, 2), "header-step": (7, 3, 2)}
 STAT_CALLS = ("stat", "lstat", "newfstatat", "statx", "stat64", "lstat64", "fstatat64")
@@ -160,17 +152,18 @@ class Row:
 
 
 def measure_row(name, labels, commands, prepares, log_dir, trace):
+    """Times the row, then traces one more run of each command: after the
+    rounds, every tree has been built before (a first build also makes
+    directories that a clean leaves), whatever the number of rounds."""
     row = Row(name, labels)
     count, warmup = rounds_of(name)
     output = os.path.join(log_dir, "output.log")
-    if warmup:
-        paired.measure(commands, prepares, 0, warmup, output, check=True)
+    seconds = paired.measure(commands, prepares, count, warmup, output, check=True)
+    row.seconds = dict(zip(labels, seconds))
     for label, command, prepare in zip(labels, commands, prepares):
         if trace:
             paired.run(prepare, output, check=True)
             row.counts[label] = traced_counts(command, log_dir)
-    seconds = paired.measure(commands, prepares, count, 0, output, check=True)
-    row.seconds = dict(zip(labels, seconds))
     return row
 
 
@@ -326,8 +319,8 @@ def main():
     build, top = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     counts = [int(n) for n in sys.argv[3:]] or [1000, 3000]
     tools, rows = chosen("TOOLS", ALL_TOOLS), chosen("ROWS", ALL_ROWS)
-    needed = ["cmake", "cc", "c++"] + (["ninja"] if "ninja" in tools or "header-step" in rows
-                                       else []) + (["make"] if set(tools) - {"ninja"} else [])
+    needed = ["cmake", "cc", "c++"] + (["ninja"] if "ninja" in tools else []) + (
+        ["make"] if set(tools) - {"ninja"} else [])
     missing = [t for t in needed if not shutil.which(t)]
     if missing:
         raise Failure(" ".join(missing) + " missing")
