@@ -1,5 +1,7 @@
 #include "step_record.h"
 
+#include <algorithm>
+
 #include "fingerprint.h"
 #include "paths.h"
 #include "report.h"
@@ -52,7 +54,13 @@ std::string StepRecord::note_output(std::string_view role, const StepFile& file,
   std::vector<std::string> fingerprints;
   // A directory or other odd thing under the name is no file to accept.
   if (now.starts_with("f:") || now.starts_with("l:")) fingerprints.push_back(now);
-  if (!next_fingerprint.empty() && next_fingerprint != now)
+  // A name the build tool removed (ninja -t clean) keeps what it was: the
+  // step most often writes those bytes again, and a record left as it is
+  // costs no rename, which all the steps of a directory wait for.
+  RecordedName* entry = record_.find(file.recorded_name);
+  if (now.empty() && entry != nullptr) fingerprints = entry->fingerprints;
+  if (!next_fingerprint.empty() && std::find(fingerprints.begin(), fingerprints.end(),
+                                             next_fingerprint) == fingerprints.end())
     fingerprints.push_back(next_fingerprint);
   record_.set(role, file.recorded_name, std::move(fingerprints));
   return "";

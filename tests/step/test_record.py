@@ -200,6 +200,26 @@ class Record(sd.StepDir):
         self.assertIn("not one this step made", err)
         self.assertEqual(os.readlink(self.path("h/m00.c")), self.path("src/m00.c"))
 
+    def test_a_header_the_build_tool_removed_is_made_again_without_a_new_record(self):
+        # Steps of one directory wait for each other's renames there: a
+        # clean build (ninja -t clean) must not cost one more per header.
+        self.source(0)
+        self.assertEqual(self.run_module(0), (0, "", ""))
+        record = self.path("h/.vorlixstep/m00.h.record")
+        before = os.stat(record)
+        recorded = self.read("h/.vorlixstep/m00.h.record")
+        os.remove(self.path("h/m00.h"))
+        self.assertEqual(self.run_module(0), (0, "", ""))
+        after = os.stat(record)
+        self.assertEqual((after.st_ino, after.st_mtime_ns), (before.st_ino, before.st_mtime_ns))
+        self.assertEqual(self.listed("h"), sorted(self.made(0)))
+        # Other bytes under the name are noted before they are written.
+        os.remove(self.path("h/m00.h"))
+        self.source(0, variant=1)
+        self.assertEqual(self.run_module(0), (0, "", ""))
+        self.assertEqual(self.listed("h"), sorted(self.made(0)))
+        self.assertNotEqual(self.read("h/.vorlixstep/m00.h.record"), recorded)
+
     def test_a_record_it_cannot_read_is_started_afresh_and_left_by_clean(self):
         self.source(0)
         self.assertEqual(self.run_module(0), (0, "", ""))
