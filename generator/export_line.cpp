@@ -1,3 +1,5 @@
+#include "export_line.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -12,6 +14,12 @@ namespace {
 
 constexpr std::array<std::string_view, 8> kKeywords = {"typedef", "enum",   "class", "struct",
                                                        "union",   "inline", "const", "template"};
+
+// The marker alone on its line, or before a comment: the next line is the
+// export.
+bool exports_directive(std::string_view word2) {
+  return word2.empty() || word2.substr(0, 2) == "/*" || word2.substr(0, 2) == "//";
+}
 
 bool starts_with_keyword(std::string_view word) {
   Match run = keyword_prefix(word);
@@ -91,6 +99,10 @@ void extern_declaration(RunContext& run, std::string_view word2) {
 
 }  // namespace
 
+bool copies_export_whole(std::string_view word2) {
+  return starts_with_keyword(word2) || exports_directive(word2);
+}
+
 void export_line(RunContext& run) {
   SourceLine& line = run.line;
   run.header.write_line("");
@@ -98,7 +110,7 @@ void export_line(RunContext& run) {
   std::string_view word2 = line.word(2);
   if (starts_with_keyword(word2))
     keyword_declaration(run);
-  else if (word2.empty() || word2.substr(0, 2) == "/*" || word2.substr(0, 2) == "//")
+  else if (exports_directive(word2))
     exported_directive(run);
   else
     extern_declaration(run, word2);

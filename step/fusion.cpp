@@ -1,16 +1,13 @@
 #include "fusion.h"
 
-#include <array>
 #include <cstddef>
+
+#include "export_line.h"
 
 namespace vorlixstep {
 
 namespace {
 
-// The declaration keywords after which the generator copies an export
-// whole (generator/export_line.cpp).
-constexpr std::array<std::string_view, 8> kCopiedKeywords = {
-    "typedef", "enum", "class", "struct", "union", "inline", "const", "template"};
 // The most lines of an exported head looked at for a default argument.
 constexpr int kHeadLines = 64;
 
@@ -51,17 +48,6 @@ bool names_export(std::string_view line) {
         (end == line.size() || !is_identifier_byte(line[end])))
       return true;
   }
-  return false;
-}
-
-bool copied_whole(std::string_view second_word) {
-  if (second_word.empty() || second_word.starts_with("/*") || second_word.starts_with("//"))
-    return true;  // the next line, a directive, is copied
-  std::size_t length = 0;
-  while (length < second_word.size() && is_identifier_byte(second_word[length])) ++length;
-  std::string_view prefix = second_word.substr(0, length);
-  for (std::string_view keyword : kCopiedKeywords)
-    if (prefix == keyword) return true;
   return false;
 }
 
@@ -163,7 +149,8 @@ std::string unfusable_shape(std::string_view source, bool cplusplus) {
         if (words(1).starts_with("#") && names_export(line))
           return "a directive after \"#define EXPORT\" names EXPORT";
         if (words(1) != "EXPORT") break;
-        if (copied_whole(words(2))) return "an export is copied into the header whole";
+        if (vorlix::copies_export_whole(words(2)))
+          return "an export is copied into the header whole";
         // The head would take the brace along, and a compiler that reads
         // on inside the body names no line of the export (a separate
         // compile of the copy names it).
