@@ -1,6 +1,6 @@
 """With CHECK, a plain module's own compile takes its header's check copy
 first: its object is the one the build without the check gives, byte for
-byte. Checked on the scale benchmark's project (plain C and C++ modules,
+byte, and compile_commands.json is the same. Checked on the scale benchmark's project (plain C and C++ modules,
 extern "C" and namespace modules) built in one directory without and then
 with CHECK, with GCC and Clang and with and without debug information; the
 compiles of the plain modules read the copy (their depfiles name it), the
@@ -38,6 +38,7 @@ class CheckedObjects(unittest.TestCase):
         shutil.rmtree(build_dir, ignore_errors=True)
         eb.run([CMAKE, "-S", root, "-B", build_dir, "-G", GENERATOR,
                 "-DCMAKE_PREFIX_PATH=" + PREFIX, "-DCMAKE_BUILD_TYPE=",
+                "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON",
                 "-DCMAKE_C_COMPILER=" + compilers[0], "-DCMAKE_CXX_COMPILER=" + compilers[1],
                 "-DCMAKE_C_FLAGS=" + flags, "-DCMAKE_CXX_FLAGS=" + flags], self.tmp, self.env)
         eb.run([CMAKE, "--build", build_dir, "-j4"], self.tmp, self.env)
@@ -62,7 +63,9 @@ class CheckedObjects(unittest.TestCase):
             else:
                 with open(os.path.join(object_dir, name + ".d")) as f:
                     depfiles[i] = f.read()
-        return objects, depfiles
+        with open(os.path.join(build_dir, "compile_commands.json")) as f:
+            commands = f.read()
+        return objects, depfiles, commands
 
     def test_the_objects_of_a_checked_build_are_those_of_an_unchecked_one(self):
         mp = eb.scale_project_maker()
@@ -71,8 +74,10 @@ class CheckedObjects(unittest.TestCase):
                 continue
             with self.subTest(compiler=c, flags=flags):
                 root = os.path.join(self.tmp, "%s%d" % (c, len(os.listdir(self.tmp))))
-                unchecked, _ = self.build(root, "gen", (c, cxx), flags)
-                checked, depfiles = self.build(root, "check", (c, cxx), flags)
+                unchecked, _, unchecked_commands = self.build(root, "gen", (c, cxx), flags)
+                checked, depfiles, commands = self.build(root, "check", (c, cxx), flags)
+                # What an editor reads of the modules' compiles is the same.
+                self.assertEqual(commands, unchecked_commands)
                 for i in range(MODULES):
                     self.assertEqual(checked[i] == unchecked[i], True, mp.source_name(i))
                     # Clang's DWARF 5 line table would lose its checksums.
