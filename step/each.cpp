@@ -43,8 +43,12 @@ int list_error(const std::string& problem) {
 
 int run_each(const std::vector<std::string>& arguments, const StepOptions& options) {
   std::string text;
-  if (platform::Error error = read_small_file(options.each, &text))
-    return list_error(failure_text("cannot read " + options.each, error));
+  // "-": the list on standard input, from a build that writes no file for it.
+  const bool from_input = options.each == "-";
+  if (platform::Error error = from_input ? read_all(platform::standard_input(), &text)
+                                         : read_small_file(options.each, &text))
+    return list_error(failure_text(
+        "cannot read " + (from_input ? std::string("standard input") : options.each), error));
   const std::vector<std::string> shared = shared_arguments(arguments);
   std::vector<StepOptions> steps;
   std::size_t number = 0;

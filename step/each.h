@@ -1,7 +1,8 @@
 // --each LIST: the header steps of a list, one a line, in one process, so
 // that a build runs one step program for many headers. Each line holds the
 // rest of one header step's command line, its words separated by tabs,
-// after the options the command line gives them all.
+// after the options the command line gives them all. LIST "-" is standard
+// input.
 #pragma once
 
 #include <string>

@@ -5,9 +5,7 @@
 
 namespace vorlixstep {
 
-platform::Error read_small_file(const std::string& path, std::string* text) {
-  platform::Handle handle;
-  if (platform::Error error = platform::open_for_reading(path.c_str(), &handle)) return error;
+platform::Error read_all(platform::Handle handle, std::string* text) {
   text->clear();
   char block[4096];
   platform::Error error;
@@ -15,6 +13,13 @@ platform::Error read_small_file(const std::string& path, std::string* text) {
     error = platform::read_some(handle, block, sizeof block, &count);
     if (!error) text->append(block, count);
   }
+  return error;
+}
+
+platform::Error read_small_file(const std::string& path, std::string* text) {
+  platform::Handle handle;
+  if (platform::Error error = platform::open_for_reading(path.c_str(), &handle)) return error;
+  platform::Error error = read_all(handle, text);
   // Only read from: a failing close loses nothing.
   (void)platform::close_handle(handle);
   return error;

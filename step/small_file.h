@@ -9,6 +9,9 @@
 
 namespace vorlixstep {
 
+// Reads what handle gives, up to its end, into *text.
+platform::Error read_all(platform::Handle handle, std::string* text);
+
 // Reads the whole file into *text.
 platform::Error read_small_file(const std::string& path, std::string* text);
 

@@ -54,6 +54,20 @@ class EachStep(sd.StepDir):
         self.assertEqual(self.step("--clean", "headers"), (0, "", ""))
         self.assertEqual(self.files("headers"), [])
 
+    def test_the_list_on_standard_input(self):
+        lines = "".join("\t".join(self.header_line(source)) + "\n"
+                        for source in (self.ring, self.other))
+        r = sd.subprocess.run([sd.STEP, "--dir", "headers", "--stamp", "headers/list.stamp",
+                               "--each", "-"], cwd=self.tmp, env=self.env, input=lines.encode(),
+                              stdout=sd.subprocess.PIPE, stderr=sd.subprocess.PIPE, timeout=120)
+        self.assertEqual((r.returncode, r.stdout, r.stderr), (0, b"", b""))
+        self.assertEqual(self.read("headers/ring.h"), sd.RING_H)
+        self.assertEqual(self.read("headers/other.h"), OTHER_H)
+        self.assertTrue(os.path.exists(self.path("headers/list.stamp")))
+        status, out, err = self.step("--dir", "headers", "--each", "-")
+        self.assertEqual((status, out), (2, ""))
+        self.assertIn("- names no header step", err)
+
     def test_a_failing_step_leaves_the_others_done_and_no_stamp(self):
         missing = self.path("src", "missing.c")
         self.write_list(self.header_line(missing), self.header_line(self.ring))
