@@ -32,12 +32,12 @@
 #
 # vorlixstep answers, while make reads this file, what each source's header
 # and guard symbol are and which names it refuses (one process for all
-# sources). Each header is written by one run of vorlixstep in VORLIX_OUTDIR,
-# which reads the source under its bare file name, so that the guard symbol
-# comes from the file name; it prints nothing more than "x.h updated." unless
-# it fails or a line of the source is lost to the leading comment. A stamp
-# file records that the source was handled; the header keeps its time when
-# its text did not change. make runs these steps first, as the update of an
+# sources). The headers of up to 16 sources are written by one run of
+# vorlixstep in VORLIX_OUTDIR, which reads each source under its bare file
+# name, so that the guard symbol comes from the file name; it prints nothing
+# more than "x.h updated." unless a step fails or a line of a source is lost
+# to the leading comment. A stamp file records that the sources were
+# handled; a header keeps its time when its text did not change. make runs these steps first, as the update of an
 # included makefile, and then reads its makefiles again: the objects are then
 # judged by the headers as they are now, so an unchanged header rebuilds
 # nothing and `make -q` tells the truth.
@@ -196,13 +196,30 @@ vorlix_index := $(vorlix_outdir)/vorlix_headers.mk
 # Source $(1) is read through --source unless it is the file of its name in
 # VORLIX_OUTDIR (where a generator of its own would make a link to it).
 vorlix_elsewhere = $(call vorlix_differ,$(abspath $(vorlix_outdir)),$(abspath $(dir $(1))))
-vorlix_source_option = $(if $(call vorlix_elsewhere,$(1)), --source $(call vorlix_sh,$(1)))
+
+# The header steps run in lists of up to 16 sources, one vorlixstep for
+# each list: make spends more time on starting a job and on looking at the
+# targets that wait for it than the step takes, so 1,000 steps of their own
+# cost it seconds. The list of sources N = $(1) (indices joined by "+") has
+# one stamp, named after its last header; a missing header of the list makes
+# the list run again, and an edit of one source runs the steps of its list
+# (an unchanged header keeps its time). The list goes to the step on its
+# standard input, a line per header, the words between tabs; the names reach
+# the rule through variables.
+vorlix_list_size := 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16
+vorlix_in_lists = $(if $(1),$(subst $(vorlix_space),+,$(wordlist 1,$(words $(vorlix_list_size)),$(1))) $(call vorlix_in_lists,$(wordlist $(words x $(vorlix_list_size)),$(words $(1)),$(1))))
+vorlix_lists := $(call vorlix_in_lists,$(vorlix_indices))
+vorlix_list_indices = $(subst +, ,$(1))
+vorlix_list_headers = $(foreach index,$(call vorlix_list_indices,$(1)),$(vorlix_outdir)/$(vorlix_header.$(index)))
+vorlix_list_stamp = $(vorlix_outdir)/$(vorlix_header.$(lastword $(call vorlix_list_indices,$(1)))).stamp
+vorlix_list_line = $(call vorlix_quote,--header$(vorlix_tab)$(vorlix_header.$(1))$(if $(call vorlix_elsewhere,$(vorlix_source.$(1))),$(vorlix_tab)--source$(vorlix_tab)$(vorlix_source.$(1)))$(vorlix_tab)--$(vorlix_tab)$(notdir $(vorlix_source.$(1))))
+vorlix_stamps := $(foreach list,$(vorlix_lists),$(call vorlix_list_stamp,$(list)))
 
 # What the steps made that no listed source owns any more goes now, before
 # any step runs: vorlixstep removes it while it still is what it made.
 vorlix_check_dir := $(vorlix_outdir)/vorlix_check
-vorlix_own = $(foreach header,$(1),$(vorlix_outdir)/$(header) $(vorlix_outdir)/$(header).stamp $(vorlix_check_dir)/$(header)/$(header) $(vorlix_check_dir)/$(header)/$(header).stamp)
-vorlix_expected := $(call vorlix_own,$(vorlix_header_names) $(VORLIX_UMBRELLA)) $(if $(VORLIX),$(foreach source,$(VORLIX_SOURCES),$(if $(call vorlix_elsewhere,$(source)),$(vorlix_outdir)/$(notdir $(source)))))
+vorlix_own = $(foreach header,$(1),$(vorlix_outdir)/$(header) $(vorlix_check_dir)/$(header)/$(header) $(vorlix_check_dir)/$(header)/$(header).stamp)
+vorlix_expected := $(call vorlix_own,$(vorlix_header_names) $(VORLIX_UMBRELLA)) $(vorlix_stamps) $(vorlix_umbrella:=.stamp) $(if $(VORLIX),$(foreach source,$(VORLIX_SOURCES),$(if $(call vorlix_elsewhere,$(source)),$(vorlix_outdir)/$(notdir $(source)))))
 vorlix_listed := $(if $(wildcard $(vorlix_outdir)/.),$(shell $(vorlix_step_program) --list -- $(call vorlix_sh,$(vorlix_outdir))))
 # (Whether a listed name is not expected is told by the number of names the
 # two lists have together, which needs no comparison of every pair.)
@@ -214,13 +231,12 @@ endif
 
 VORLIX_GENERATED := $(vorlix_listed) $(wildcard $(vorlix_index) $(vorlix_check_dir)/*/*-C.o $(vorlix_check_dir)/*/*-CXX.o $(vorlix_check_dir)/*/*.o.d)
 
-# Runs the step for source N = $(1); a missing header makes it run again.
-# The names reach the rule line through variables.
+# The step of list $(1).
 define vorlix_rule
-$$(vorlix_outdir)/$$(vorlix_header.$(1)).stamp: $$(call vorlix_prerequisite,$$(vorlix_source.$(1))) $$(vorlix_programs) $$(if $$(wildcard $$(vorlix_outdir)/$$(vorlix_header.$(1))),,vorlix_missing_header) | $$(vorlix_outdir)
-	$$(vorlix_step) --header $$(call vorlix_sh,$$(vorlix_header.$(1))) --stamp $$(call vorlix_sh,$$@)$$(call vorlix_source_option,$$(vorlix_source.$(1))) -- $$(call vorlix_sh,$$(notdir $$(vorlix_source.$(1))))
+$$(call vorlix_list_stamp,$(1)): $$(foreach index,$$(call vorlix_list_indices,$(1)),$$(call vorlix_prerequisite,$$(vorlix_source.$$(index)))) $$(vorlix_programs) $$(if $$(call vorlix_differ,$$(words $$(wildcard $$(call vorlix_list_headers,$(1)))),$$(words $$(call vorlix_list_indices,$(1)))),vorlix_missing_header) | $$(vorlix_outdir)
+	printf '%s\n' $$(foreach index,$$(call vorlix_list_indices,$(1)),$$(call vorlix_list_line,$$(index))) | $$(vorlix_step) --stamp $$(call vorlix_sh,$$@) --each -
 endef
-$(foreach index,$(vorlix_indices),$(eval $(call vorlix_rule,$(index))))
+$(foreach list,$(vorlix_lists),$(eval $(call vorlix_rule,$(list))))
 
 .PHONY: vorlix_missing_header vorlix_umbrella_changed
 ifneq ($(vorlix_outdir),.)
@@ -238,7 +254,7 @@ endif
 
 # Written without a shell ($(file)), whatever the number of sources: the
 # index whose update runs the steps.
-$(vorlix_index): $(VORLIX_HEADERS:=.stamp)
+$(vorlix_index): $(vorlix_stamps) $(vorlix_umbrella:=.stamp)
 	$(file >$@,# written by vorlix.mk: the headers are up to date)
 
 # Header check: every header compiles on its own (with CC or CXX, CPPFLAGS and
@@ -300,7 +316,7 @@ vorlix_checks := $(foreach index,$(vorlix_indices),$(foreach language,$(call vor
 
 # vorlix-headers: every header (and the checks' one prerequisite for all).
 .PHONY: vorlix-headers vorlix-check vorlix-clean
-vorlix-headers: $(VORLIX_HEADERS:=.stamp)
+vorlix-headers: $(vorlix_stamps) $(vorlix_umbrella:=.stamp)
 vorlix-check: $(vorlix_checks)
 ifneq ($(VORLIX_CHECK),)
 $(vorlix_index): $(vorlix_checks)

@@ -121,9 +121,13 @@ class BuildLog:
         # The sources of each step program run (one, or a list's).
         self.step_runs = [[os.path.basename(m.group(1))] for m in HEADER_STEP.finditer(text)]
         for m in STEP_LIST.finditer(text):
-            with open(os.path.join(m.group(1) or "", m.group(2))) as f:
-                self.step_runs.append(sorted(os.path.basename(line.split("\t")[-1])
-                                             for line in f.read().splitlines() if line))
+            if m.group(2) == "-":  # the lines printed into the step, one quoted word each
+                lines = [word for word in re.findall(r"'([^']*)'", m.group(0)) if "\t" in word]
+            else:
+                with open(os.path.join(m.group(1) or "", m.group(2))) as f:
+                    lines = [line for line in f.read().splitlines() if line]
+            self.step_runs.append(sorted(os.path.basename(line.split("\t")[-1])
+                                         for line in lines))
         self.generated = sorted(source for run in self.step_runs for source in run)
         self.program_lines = PROGRAM_LINES.findall(text)
         self.compiled = []

@@ -19,8 +19,9 @@ import example_build as eb
 CMAKE = PREFIX = None
 BUILDS = ["Ninja", "Unix Makefiles", "vorlix.mk", "Meson"]
 HEADERS = ["report.h", "ring.h", "stats.h"]
-# The step programs a first build runs: CMake's steps run from one list.
-STEP_RUNS = {"Ninja": 1, "Unix Makefiles": 1, "vorlix.mk": 3, "Meson": 3}
+# The step programs a first build runs: CMake's and vorlix.mk's steps run
+# from one list.
+STEP_RUNS = {"Ninja": 1, "Unix Makefiles": 1, "vorlix.mk": 1, "Meson": 3}
 
 
 def step_lines(log):
@@ -83,8 +84,9 @@ class HeaderStep(eb.CheckoutTest):
             for line in steps:
                 # The step itself: vorlixstep, started by the build tool or
                 # its shell, with nothing in front of it but a cd (and
-                # Ninja's progress).
-                command = re.sub(r"^\[\d+/\d+\] ", "", line).split("&&")[-1].split()
+                # Ninja's progress) or the printf of its list.
+                command = re.sub(r"^\[\d+/\d+\] ", "", line).split("&&")[-1].split("|")[-1]
+                command = command.split()
                 self.assertEqual(os.path.basename(command[0]), "vorlixstep", line)
             # No CMake process anywhere for a header: no script, no echo of
             # the step's comment.
@@ -104,7 +106,7 @@ class HeaderStep(eb.CheckoutTest):
             # The build tool's one line per step or list (none for the Makefile
             # generators, whose comment would cost a CMake process; Meson's
             # names the header alone).
-            expected = {"Ninja": 1, "Unix Makefiles": 0, "vorlix.mk": 3, "Meson": 0}[build]
+            expected = {"Ninja": 1, "Unix Makefiles": 0, "vorlix.mk": 1, "Meson": 0}[build]
             self.assertEqual(len(mentions), expected, out)
             if build == "Ninja":
                 self.assertTrue(all(line.startswith("[") for line in lines), out)

@@ -110,7 +110,9 @@ class Make(HostileTest):
                 else:
                     step = []
                 out = self.make(source, include, "VORLIX_CHECK=1", *step)
-                steps = [shlex.split(line) for line in out.splitlines() if "--header" in line]
+                # (A list of steps is printed into the step program.)
+                steps = [shlex.split(line.split("|")[-1]) for line in out.splitlines()
+                         if "--header" in line]
                 self.assertEqual({words[0] for words in steps},
                                  {os.path.join(prefix, "bin", "vorlixstep")}, out)
                 self.assertEqual(eb.run(["./sensor"], source, self.env), eb.PROGRAM_OUTPUT)

@@ -122,16 +122,20 @@ class MakeRules(MakeProject):
         self.source("src/util.c")
         status, out = self.make(["src/util.c"])
         self.assertEqual(status, 0, out)
-        self.assertIn(self.vorlixstep + " --dir generated --header util.h --stamp "
-                      "generated/util.h.stamp --source src/util.c -- util.c\n", out)
+        # The steps of up to 16 sources run from one list, printed into
+        # the step program.
+        self.assertIn("printf '%s\\n' '--header\tutil.h\t--source\tsrc/util.c\t--\tutil.c' | " +
+                      self.vorlixstep + " --dir generated --stamp generated/util.h.stamp "
+                      "--each -\n", out)
         self.assertNotIn("--vorlix", out)
         self.assertEqual(self.files(), ["util.h", "util.h.stamp", "vorlix_headers.mk"])
         status, out = self.make(["src/util.c"], "clean", programs=["VORLIX=" + self.vorlix])
         self.assertEqual(status, 0, out)
         status, out = self.make(["src/util.c"], programs=["VORLIX=" + self.vorlix])
         self.assertEqual(status, 0, out)
-        self.assertIn(self.vorlixstep + " --dir generated --vorlix %s --sync-dir %s --header "
-                      "util.h" % (self.vorlix, os.path.dirname(self.vorlix)), out)
+        self.assertIn(self.vorlixstep + " --dir generated --vorlix %s --sync-dir %s --stamp "
+                      "generated/util.h.stamp --each -" % (self.vorlix,
+                                                          os.path.dirname(self.vorlix)), out)
         self.assertTrue(os.path.islink(os.path.join(self.project, "generated", "util.c")))
 
     def built_beside_the_makefile(self, programs):
@@ -239,8 +243,8 @@ class MakeRules(MakeProject):
         listed = [line for line in out.splitlines() if line.startswith("generated/")]
         # The link to b.c is still the step's; the copy in place of the link
         # to util.c and the edited b.h are not.
+        # (One list for both sources: its stamp is named after its last header.)
         self.assertEqual(sorted(listed), ["generated/b.c", "generated/b.h.stamp", "generated/util.h",
-                                          "generated/util.h.stamp",
                                           "generated/vorlix_headers.mk"], out)
 
     def test_the_installed_copy_uses_its_own_programs(self):
@@ -248,7 +252,8 @@ class MakeRules(MakeProject):
         status, out = self.make(["b.c"], mk=os.path.join(PREFIX, "share", "vorlix", "vorlix.mk"),
                                 programs=[])
         self.assertEqual(status, 0, out)
-        self.assertIn(self.vorlixstep + " --dir generated --header b.h", out)
+        self.assertIn("| " + self.vorlixstep + " --dir generated --stamp generated/b.h.stamp",
+                      out)
         self.assertTrue(os.path.exists(os.path.join(self.project, "generated", "b.h")))
 
 
