@@ -69,8 +69,14 @@ vorlix_comma := ,
 vorlix_quote = '$(subst ','\'',$(1))'
 vorlix_plain := a b c d e f g h i j k l m n o p q r s t u v w x y z A B C D E F G H I J K L M \
   N O P Q R S T U V W X Y Z 0 1 2 3 4 5 6 7 8 9 _ . / - + , @ % :
-vorlix_strip = $(if $(2),$(call vorlix_strip,$(subst $(firstword $(2)),,$(1)),$(wordlist 2,$(words $(2)),$(2))),$(1))
-vorlix_sh = $(if $(1),$(if $(call vorlix_strip,$(1),$(vorlix_plain)),$(vorlix_quote),$(1)),'')
+# What is left of $(1) without those characters: one subst per character,
+# nested in one expression written out here once (a recursion over the
+# characters copied their list at every level: 0.3 ms a word, in every
+# recipe of every header).
+vorlix_unplain_text := $$(1)
+$(foreach character,$(subst $(vorlix_comma),$$$$(vorlix_comma),$(vorlix_plain)),$(eval vorlix_unplain_text := $$$$(subst $(character),,$$(vorlix_unplain_text))))
+$(eval vorlix_unplain = $(vorlix_unplain_text))
+vorlix_sh = $(if $(1),$(if $(call vorlix_unplain,$(1)),$(vorlix_quote),$(1)),'')
 # Path $(1) as a prerequisite: make reads a blank, ":", ";" and "|" there
 # unless a backslash stands before them. (A rule line reaches such a name
 # only through a variable, expanded after make has looked for "#" and "$".)
