@@ -37,10 +37,11 @@
 # name, so that the guard symbol comes from the file name; it prints nothing
 # more than "x.h updated." unless a step fails or a line of a source is lost
 # to the leading comment. A stamp file records that the sources were
-# handled; a header keeps its time when its text did not change. make runs these steps first, as the update of an
-# included makefile, and then reads its makefiles again: the objects are then
-# judged by the headers as they are now, so an unchanged header rebuilds
-# nothing and `make -q` tells the truth.
+# handled; a header keeps its time when its text did not change. make runs
+# these steps first, as the update of an included makefile, and then reads
+# its makefiles again: the objects are then judged by the headers as they
+# are now, so an unchanged header rebuilds nothing and `make -q` tells the
+# truth.
 #
 # vorlixstep records what it makes in VORLIX_OUTDIR and is the only one that
 # removes it: what a source no longer listed left there goes before the steps
@@ -222,10 +223,12 @@ vorlix_list_line = $(call vorlix_quote,--header$(vorlix_tab)$(vorlix_header.$(1)
 vorlix_stamps := $(foreach list,$(vorlix_lists),$(call vorlix_list_stamp,$(list)))
 
 # What the steps made that no listed source owns any more goes now, before
-# any step runs: vorlixstep removes it while it still is what it made.
+# any step runs: vorlixstep removes it while it still is what it made. (A
+# list's stamp is named after one of its headers: where the lists change,
+# an old one stays, unused, until vorlix-clean.)
 vorlix_check_dir := $(vorlix_outdir)/vorlix_check
-vorlix_own = $(foreach header,$(1),$(vorlix_outdir)/$(header) $(vorlix_check_dir)/$(header)/$(header) $(vorlix_check_dir)/$(header)/$(header).stamp)
-vorlix_expected := $(call vorlix_own,$(vorlix_header_names) $(VORLIX_UMBRELLA)) $(vorlix_stamps) $(vorlix_umbrella:=.stamp) $(if $(VORLIX),$(foreach source,$(VORLIX_SOURCES),$(if $(call vorlix_elsewhere,$(source)),$(vorlix_outdir)/$(notdir $(source)))))
+vorlix_own = $(foreach header,$(1),$(vorlix_outdir)/$(header) $(vorlix_outdir)/$(header).stamp $(vorlix_check_dir)/$(header)/$(header) $(vorlix_check_dir)/$(header)/$(header).stamp)
+vorlix_expected := $(call vorlix_own,$(vorlix_header_names) $(VORLIX_UMBRELLA)) $(if $(VORLIX),$(foreach source,$(VORLIX_SOURCES),$(if $(call vorlix_elsewhere,$(source)),$(vorlix_outdir)/$(notdir $(source)))))
 vorlix_listed := $(if $(wildcard $(vorlix_outdir)/.),$(shell $(vorlix_step_program) --list -- $(call vorlix_sh,$(vorlix_outdir))))
 # (Whether a listed name is not expected is told by the number of names the
 # two lists have together, which needs no comparison of every pair.)

@@ -247,6 +247,38 @@ class MakeRules(MakeProject):
         self.assertEqual(sorted(listed), ["generated/b.c", "generated/b.h.stamp", "generated/util.h",
                                           "generated/vorlix_headers.mk"], out)
 
+    def test_lists_that_change_with_the_sources_cost_no_clean_up(self):
+        # 17 sources are two lists of steps; one more in front moves the
+        # second list's first source into the first list, and the first
+        # list's stamp is then named after another header. The step program
+        # notes how it is run.
+        log = os.path.join(self.checkout, "steps.log")
+        wrapper = os.path.join(self.checkout, "vorlixstep")
+        eb.write(wrapper, '#!/bin/sh\necho "$1" >> %s\nexec %s "$@"\n' % (log, self.vorlixstep))
+        os.chmod(wrapper, 0o755)
+        programs = ["VORLIXSTEP=" + wrapper]
+        sources = ["m%s.c" % chr(ord("a") + i) for i in range(17)]
+        for name in sources:
+            self.source(name, "\nEXPORT int %s_value;\n" % name[:2])
+        status, out = self.make(sources, programs=programs)
+        self.assertEqual(status, 0, out)
+        self.assertEqual(out.count("--each -"), 2, out)
+        headers = os.path.join(self.project, "generated")
+        times = {name: os.stat(os.path.join(headers, name[:2] + ".h")).st_mtime_ns
+                 for name in sources}
+        self.source("a.c", "\nEXPORT int a_value;\n")
+        status, out = self.make(["a.c"] + sources, programs=programs)
+        self.assertEqual(status, 0, out)
+        self.assertEqual({name: os.stat(os.path.join(headers, name[:2] + ".h")).st_mtime_ns
+                          for name in sources}, times)
+        # Nothing to do now, and nothing to clean up while make reads the
+        # makefile: the step program runs for the names and the listing.
+        os.remove(log)
+        status, out = self.make(["a.c"] + sources, programs=programs)
+        self.assertEqual((status, out), (0, "make: Nothing to be done for 'all'.\n"))
+        with open(log) as f:
+            self.assertEqual(f.read().split(), ["--names", "--list"])
+
     def test_the_installed_copy_uses_its_own_programs(self):
         self.source("b.c")
         status, out = self.make(["b.c"], mk=os.path.join(PREFIX, "share", "vorlix", "vorlix.mk"),
