@@ -112,10 +112,11 @@ std::string at_source_lines(std::string_view output, const std::vector<HeaderPla
       if (entry->second.empty())
         entry->second = line_map(header, place->check_directory + "/" + name + "/separate/" + name);
     }
-    std::uint64_t line = 0;
-    for (std::size_t i = colon + 1; i < digits_end; ++i)
-      line = line * 10 + static_cast<std::uint64_t>(output[i] - '0');
     const LineMap& map = entry->second;
+    // The line number, read no further than past the map's last line.
+    std::size_t line = 0;
+    for (std::size_t i = colon + 1; i < digits_end && line <= map.size(); ++i)
+      line = line * 10 + static_cast<std::size_t>(output[i] - '0');
     told.append(output.substr(done, found - done));
     if (line >= 1 && line <= map.size() && !map[line - 1].file.empty())
       told += map[line - 1].file + ":" + std::to_string(map[line - 1].line);
