@@ -240,8 +240,10 @@ endif
 
 VORLIX_GENERATED := $(vorlix_listed) $(wildcard $(vorlix_index) $(vorlix_check_dir)/*/*-C.o $(vorlix_check_dir)/*/*-CXX.o $(vorlix_check_dir)/*/*.o.d)
 
-# The step of list $(1).
+# The step of list $(1). Its headers' rule, an empty recipe after the
+# list's stamp, makes make read their times again once the step ran.
 define vorlix_rule
+$$(call vorlix_list_headers,$(1)): $$(call vorlix_list_stamp,$(1)) ;
 $$(call vorlix_list_stamp,$(1)): $$(foreach index,$$(call vorlix_list_indices,$(1)),$$(call vorlix_prerequisite,$$(vorlix_source.$$(index)))) $$(vorlix_programs) $$(if $$(call vorlix_differ,$$(words $$(wildcard $$(call vorlix_list_headers,$(1)))),$$(words $$(call vorlix_list_indices,$(1)))),vorlix_missing_header) | $$(vorlix_outdir)
 	printf '%s\n' $$(foreach index,$$(call vorlix_list_indices,$(1)),$$(call vorlix_list_line,$$(index))) | $$(vorlix_step) --stamp $$(call vorlix_sh,$$@) --each -
 endef
@@ -259,11 +261,14 @@ ifneq ($(vorlix_umbrella),)
 vorlix_umbrella_includes := $(foreach word,$(filter "%,$(if $(wildcard $(vorlix_umbrella)),$(file <$(vorlix_umbrella)))),$(firstword $(subst ", ,$(word))))
 $(vorlix_umbrella).stamp: $(vorlix_programs) $(if $(call vorlix_differ,$(sort $(vorlix_umbrella_includes)),$(sort $(vorlix_header_names))),vorlix_umbrella_changed) | $(vorlix_outdir)
 	$(vorlix_step_program) --umbrella --dir $(call vorlix_sh,$(vorlix_outdir)) --header $(call vorlix_sh,$(VORLIX_UMBRELLA)) --stamp $(call vorlix_sh,$@) -- $(foreach header,$(vorlix_header_names),$(call vorlix_sh,$(header)))
+$(vorlix_umbrella): $(vorlix_umbrella).stamp ;
 endif
 
 # Written without a shell ($(file)), whatever the number of sources: the
-# index whose update runs the steps.
-$(vorlix_index): $(vorlix_stamps) $(vorlix_umbrella:=.stamp)
+# index whose update runs the steps. It follows the headers, not the
+# stamps: after a step that left every header as it was (a body edit) the
+# index stays, and make goes on without reading its makefiles again.
+$(vorlix_index): $(VORLIX_HEADERS)
 	$(file >$@,# written by vorlix.mk: the headers are up to date)
 
 # Header check: every header compiles on its own (with CC or CXX, CPPFLAGS and

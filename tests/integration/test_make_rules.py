@@ -279,6 +279,36 @@ class MakeRules(MakeProject):
         with open(log) as f:
             self.assertEqual(f.read().split(), ["--names", "--list"])
 
+    def test_make_reads_its_makefiles_again_only_when_a_header_changed(self):
+        # The step program notes how it is run: each reading of the
+        # makefiles asks it for the names.
+        log = os.path.join(self.checkout, "steps.log")
+        wrapper = os.path.join(self.checkout, "vorlixstep")
+        eb.write(wrapper, '#!/bin/sh\necho "$1" >> %s\nexec %s "$@"\n' % (log, self.vorlixstep))
+        os.chmod(wrapper, 0o755)
+        body = ("all: $(VORLIX_SOURCES:.c=.o)\nCPPFLAGS += -I$(VORLIX_OUTDIR) -MMD -MP\n"
+                "-include $(wildcard *.d)\n")
+        for name in ("a.c", "b.c"):
+            self.source(name, '\n#include "a.h"\n#define EXPORT\nEXPORT int %s_f(void)\n{\n'
+                              '    return 1;\n}\n' % name[0])
+        status, out = self.make(["a.c", "b.c"], body=body, programs=["VORLIXSTEP=" + wrapper])
+        self.assertEqual(status, 0, out)
+        for edit, old, new, compiled in [
+                ("a body edit", "return 1;", "return 2;", ["a.o"]),
+                ("an export edit", "int a_f(void)", "long a_f(void)", ["a.o", "b.o"])]:
+            with self.subTest(edit):
+                eb.wait_for_clock_past(self.project)
+                eb.edit(os.path.join(self.project, "a.c"), old, new)
+                os.remove(log)
+                status, out = self.make(["a.c", "b.c"], body=body,
+                                        programs=["VORLIXSTEP=" + wrapper])
+                self.assertEqual(status, 0, out)
+                self.assertEqual(sorted(re.findall(r"-o (\S+\.o)", out)), compiled, out)
+                with open(log) as f:
+                    runs = f.read().split()
+                readings = 2 if edit == "an export edit" else 1
+                self.assertEqual(runs.count("--names"), readings, (runs, out))
+
     def test_the_installed_copy_uses_its_own_programs(self):
         self.source("b.c")
         status, out = self.make(["b.c"], mk=os.path.join(PREFIX, "share", "vorlix", "vorlix.mk"),
