@@ -38,10 +38,10 @@
 # more than "x.h updated." unless a step fails or a line of a source is lost
 # to the leading comment. A stamp file records that the sources were
 # handled; a header keeps its time when its text did not change. make runs
-# these steps first, as the update of an included makefile, and then reads
-# its makefiles again: the objects are then judged by the headers as they
-# are now, so an unchanged header rebuilds nothing and `make -q` tells the
-# truth.
+# these steps first, as the update of an included makefile, and where a
+# header changed reads its makefiles again: the objects are then judged by
+# the headers as they are now, so an unchanged header rebuilds nothing and
+# `make -q` tells the truth.
 #
 # vorlixstep records what it makes in VORLIX_OUTDIR and is the only one that
 # removes it: what a source no longer listed left there goes before the steps
