@@ -14,7 +14,6 @@ cannot express gets the row's header where this Bazel takes it after all.
 
 Run as: test_names_table.py PREFIX
 """
-import importlib.util
 import os
 import shutil
 import subprocess
@@ -30,16 +29,11 @@ TABLE = os.path.join(eb.REPO, "tests", "names", "names.table")
 SOURCE = b"\n#define EXPORT\nEXPORT int value;\n"
 
 
-def table_checks():
-    """The table's own test, whose reading of an escaped field this one shares."""
-    spec = importlib.util.spec_from_file_location(
-        "names_table_checks", os.path.join(os.path.dirname(TABLE), "test_names_table.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+# The table's own reading of an escaped field.
+sys.path.insert(0, os.path.dirname(TABLE))
+from table_fields import unescape  # noqa: E402
 
-
-unescape = table_checks().unescape
+sys.path.pop(0)
 
 
 class Row:

@@ -12,6 +12,8 @@ import sys
 import tempfile
 import unittest
 
+from table_fields import unescape
+
 TABLE = STEP = VORLIX = None
 INTEGRATIONS = {"make", "meson", "bazel"}
 SOURCE = b"\nEXPORT int from_file;\n"
@@ -26,18 +28,6 @@ QUOTE = "the file name holds '\"', which a #line directive cannot quote"
 CONTROL = "the file name holds a tab or a line end"
 OWN_HEADER = "the file name is the name of its own header"
 REASONS = {NO_DOT, LEADING_DOT, DASH, EQUALS, QUOTE, CONTROL, OWN_HEADER}
-
-
-def unescape(field):
-    out, i = [], 0
-    while i < len(field):
-        if field[i] == "\\":
-            out.append({"t": "\t", "n": "\n", "r": "\r", "\\": "\\"}[field[i + 1]])
-            i += 2
-        else:
-            out.append(field[i])
-            i += 1
-    return "".join(out)
 
 
 def read_table():
