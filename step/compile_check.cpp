@@ -117,14 +117,8 @@ int write_copy(const CheckSettings& settings, const std::string& directory,
   copy.define_export = true;
   copy.header = settings.header;
   copy.arguments = {source};
-  std::string start;
-  if (platform::Error error = platform::current_directory(&start))
-    return report_failure("", failure_text("cannot read the current directory", error));
-  int status = run_header_step(copy);
-  // The step works in the copy's directory; the compile where it started.
-  if (platform::Error error = platform::change_directory(start.c_str()))
-    return report_failure("", failure_text("cannot enter " + start, error));
-  return status;
+  // The compile runs where the step started.
+  return run_header_step_and_return(copy);
 }
 
 void remove_quietly(const std::string& path) { (void)platform::remove_file(path.c_str()); }

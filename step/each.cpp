@@ -75,9 +75,6 @@ int run_each(const std::vector<std::string>& arguments, const StepOptions& optio
   }
   if (steps.empty()) return list_error(options.each + " names no header step");
 
-  std::string start;
-  if (platform::Error error = platform::current_directory(&start))
-    return report_failure("", failure_text("cannot read the current directory", error));
   // The list's stamp goes with its last step, which writes it only when
   // every step before succeeded.
   std::vector<std::string> headers;
@@ -91,10 +88,8 @@ int run_each(const std::vector<std::string>& arguments, const StepOptions& optio
       step.depfile = options.depfile;
       step.depfile_headers = headers;
     }
-    if (run_header_step(step) != 0) status = 1;
-    // A step works in its header directory; the next one starts where the list did.
-    if (platform::Error error = platform::change_directory(start.c_str()))
-      return report_failure("", failure_text("cannot enter " + start, error));
+    // The next step starts where the list did.
+    if (run_header_step_and_return(step) != 0) status = 1;
   }
   return status;
 }

@@ -60,6 +60,16 @@ std::string define_export_at_end(const std::string& temporary) {
 
 }  // namespace
 
+int run_header_step_and_return(const StepOptions& options) {
+  std::string start;
+  if (platform::Error error = platform::current_directory(&start))
+    return report_failure("", failure_text("cannot read the current directory", error));
+  int status = run_header_step(options);
+  if (platform::Error error = platform::change_directory(start.c_str()))
+    return report_failure("", failure_text("cannot enter " + start, error));
+  return status;
+}
+
 int run_header_step(const StepOptions& options) {
   const std::string& source_argument = options.arguments[0];
   const bool external = !options.vorlix.empty();
