@@ -229,6 +229,17 @@ macro(_vorlix_check_source)
                        ${source_language} ${step_program} check_modules ${step})
 endmacro()
 
+# The header, guard and source of vorlix_generate_headers' loop (header,
+# guard, source) added to those claimed so far, their names escaped for a
+# list in escaped_header and escaped_source.
+macro(_vorlix_claim_one)
+  string(REPLACE ";" "\\;" escaped_header "${header}")
+  string(REPLACE ";" "\\;" escaped_source "${source}")
+  list(APPEND claimed "${escaped_header}")
+  list(APPEND claimed_guards "${guard}")
+  list(APPEND claimed_sources "${escaped_source}")
+endmacro()
+
 # The headers, guards and sources claimed so far by vorlix_generate_headers
 # (claimed, claimed_guards, claimed_sources), and the lines of the check
 # settings (check_modules), noted with its target.
@@ -397,11 +408,7 @@ function(vorlix_generate_headers target)
       # What the end of configure looks at, in pieces (see above): the
       # headers listed, their guard symbols and sources (those of the
       # target's own steps go with their list).
-      string(REPLACE ";" "\\;" escaped_header "${header}")
-      string(REPLACE ";" "\\;" escaped_source "${source}")
-      list(APPEND claimed "${escaped_header}")
-      list(APPEND claimed_guards "${guard}")
-      list(APPEND claimed_sources "${escaped_source}")
+      _vorlix_claim_one()
       if(check_as)
         _vorlix_check_source()
       endif()
@@ -413,8 +420,6 @@ function(vorlix_generate_headers target)
     cmake_path(GET source FILENAME file_name)
     set(alone OFF)
     if("${source}${header_dir}" MATCHES "[][;\t\n\r]")
-      string(REPLACE ";" "\\;" escaped_header "${header}")
-      string(REPLACE ";" "\\;" escaped_source "${source}")
       if("${source}${header_dir}" MATCHES "[;\t\n\r]")
         # A path that no line of a list can hold, or that a list of CMake's
         # would take apart: a step of its own.
@@ -427,12 +432,10 @@ function(vorlix_generate_headers target)
         _vorlix_add_step(output DIR "${header_dir}" HEADER ${header} ${source_options}
                          ${line_option} EXTRA_DEPENDS "${source}" COMMENT "vorlix ${file_name}"
                          ${step})
+        _vorlix_claim_one()
         list(APPEND outputs "${output}")
         list(APPEND headers "${header_dir}/${escaped_header}")
         set_property(TARGET ${target} APPEND PROPERTY VORLIX_OWN_HEADERS "${escaped_header}")
-        list(APPEND claimed "${escaped_header}")
-        list(APPEND claimed_guards "${guard}")
-        list(APPEND claimed_sources "${escaped_source}")
         continue()
       endif()
       # A name with brackets, which keep a list of CMake's from being taken
